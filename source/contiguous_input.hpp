@@ -1,0 +1,36 @@
+// An operand for the vector-math layer: the address of its first n elements
+// as consecutive doubles. A contiguous array is handed over in place; any
+// other is copied, in index order, into a scratch copy that lives as long as
+// this object. An operand of no elements is neither tested nor read.
+#pragma once
+
+#include <cstdint>
+
+#include "checked_array.hpp"
+#include "storage.hpp"
+
+class ContiguousInput {
+public:
+    ContiguousInput(const Array1D<const double>& operand, std::int32_t n) {
+        if (n <= 0) return;
+        operand.check_range(1, n);
+        if (operand.contiguous()) {
+            address_ = operand.data();
+            return;
+        }
+        scratch_ = storage::acquire_doubles(n);
+        const double* e = operand.data();
+        const std::ptrdiff_t s = operand.stride();
+        for (std::int32_t i = 0; i < n; ++i) scratch_[i] = e[i * s];
+        address_ = scratch_;
+    }
+    ~ContiguousInput() { storage::release(scratch_); }
+    ContiguousInput(const ContiguousInput&) = delete;
+    ContiguousInput& operator=(const ContiguousInput&) = delete;
+
+    const double* get() const noexcept { return address_; }
+
+private:
+    const double* address_ = nullptr;
+    double* scratch_ = nullptr;
+};

@@ -1,0 +1,26 @@
+// The driver: value, gradient and Hessian of the parabola at x = (2.0).
+//
+// It reads nothing and writes nothing. The results are not used, and nothing
+// is released: the process end reclaims it all. The objects are kept in
+// static storage so that they stay reachable to the end.
+#include "newton_raphson_function.hpp"
+#include "parabola.hpp"
+
+using namespace NEWTONRAPHSONFUNCTIONCLASS_MOD;
+
+namespace {
+VECTORCLASS* X = nullptr;
+NEWTONRAPHSONFUNCTIONCLASS* NRF = nullptr;
+double value = 0.0;
+VECTORCLASS* gradient = nullptr;
+MATRIXCLASS* hessian = nullptr;
+}  // namespace
+
+int main() {
+    X = VECTORCLASS_MOD::VECTORCONSTRUCTOR(1, 2.0);
+    NRF = NEWNRF_F(PARABFX, 1, nullptr);
+    value = NRF->F_(*X, nullptr);
+    gradient = NRF->G_(*X, nullptr);
+    hessian = NRF->H_(*X, nullptr);
+    return 0;
+}

@@ -1,0 +1,173 @@
+#include "newton_raphson_function.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "storage.hpp"
+
+namespace NEWTONRAPHSONFUNCTIONCLASS_MOD {
+
+using VECTORCLASS_MOD::DESTROY_VECTOR;
+using VECTORCLASS_MOD::VECTORCONSTRUCTOR;
+
+namespace {
+
+// Two work points, each a copy of X, in which one coordinate at a time is
+// moved down and up by its step.
+struct WorkPoints {
+    VECTORCLASS* plus;
+    VECTORCLASS* minus;
+
+    WorkPoints(const VECTORCLASS& X, std::int32_t N)
+        : plus(VECTORCONSTRUCTOR(N, 0.0)), minus(VECTORCONSTRUCTOR(N, 0.0)) {
+        plus->VECTORASSIGNVECTOR(X);
+        minus->VECTORASSIGNVECTOR(X);
+    }
+    ~WorkPoints() {
+        DESTROY_VECTOR(plus);
+        DESTROY_VECTOR(minus);
+    }
+    WorkPoints(const WorkPoints&) = delete;
+    WorkPoints& operator=(const WorkPoints&) = delete;
+};
+
+// The number of leading coordinates whose step STEP holds (the loops check
+// their other ranges once, up front).
+std::int64_t steps_present(const Array1D<double>& RAWH, std::int32_t N) {
+    return std::min<std::int64_t>(N, RAWH.size());
+}
+
+// Ends the run at the first element 1..N that one of the two gradients lacks,
+// as an in-order loop reading plus(k), then minus(k), would find it.
+void check_gradients(const Array1D<double>& plus, const Array1D<double>& minus, std::int32_t N) {
+    if (plus.size() >= N && minus.size() >= N) return;
+    if (plus.size() <= minus.size())
+        (void)plus(plus.size() + 1);
+    else
+        (void)minus(minus.size() + 1);
+}
+
+
+}  // namespace
+
+VECTORCLASS NRF_GN(const VECTORCLASS& X, void* DATA, nr_fdouble_interface F, const VECTORCLASS& STEP) {
+    const std::int32_t N = X.LENGTH();
+    VECTORCLASS gradient;
+    gradient.M_RAW = VECTORCLASS_MOD::acquire_vector_array(N);
+    std::fill_n(gradient.M_RAW.data(), gradient.M_RAW.size(), 0.0);
+    WorkPoints points(X, N);
+
+    const Array1D<double> RAWX = X.RAW();
+    const Array1D<double> RAWG = gradient.M_RAW;
+    const Array1D<double> RAWH = STEP.RAW();
+    const Array1D<double> XPLUS = points.plus->RAW();
+    const Array1D<double> XMINUS = points.minus->RAW();
+    RAWX.check_range(1, N);
+    XPLUS.check_range(1, N);
+    XMINUS.check_range(1, N);
+
+    const std::int64_t present = steps_present(RAWH, N);
+    for (std::int64_t i = 1; i <= present; ++i) {
+        const double h = RAWH.unchecked(i);
+        XPLUS.unchecked(i) = XPLUS.unchecked(i) + h;
+        XMINUS.unchecked(i) = XMINUS.unchecked(i) - h;
+        const double f_minus = F(*points.minus, DATA);
+        const double f_plus = F(*points.plus, DATA);
+        RAWG.unchecked(i) = (f_plus - f_minus) / (2.0 * h);
+        XPLUS.unchecked(i) = RAWX.unchecked(i);
+        XMINUS.unchecked(i) = RAWX.unchecked(i);
+    }
+    // A STEP shorter than X ends the run at the first coordinate it lacks.
+    if (present < N) (void)RAWH(present + 1);
+    return gradient;
+}
+
+Array2D<double> NRF_HN(const VECTORCLASS& X, void* DATA, nr_fdouble_interface F, nr_gdouble_interface G,
+                       const VECTORCLASS& STEP) {
+    const std::int32_t N = X.LENGTH();
+    const std::int64_t n = std::max(N, 0);
+    // The byte count n * n * 8 is checked for 64-bit overflow before any
+    // storage is requested.
+    std::uint64_t bytes = 0;
+    if (__builtin_mul_overflow(std::uint64_t(n), std::uint64_t(n), &bytes) ||
+        __builtin_mul_overflow(bytes, std::uint64_t{sizeof(double)}, &bytes))
+        fatal::diagnostic("Cannot allocate array - overflow on array size calculation.");
+    auto* block = static_cast<double*>(bytes == 0 ? nullptr : storage::acquire(bytes));
+    std::fill_n(block, n * n, 0.0);
+    const Array2D<double> HESS = Array2D<double>::column_major(block, n, n);
+
+    WorkPoints points(X, N);
+    const Array1D<double> RAWX = X.RAW();
+    const Array2D<double> RAWHN = HESS;
+    const Array1D<double> RAWH = STEP.RAW();
+    const Array1D<double> XPLUS = points.plus->RAW();
+    const Array1D<double> XMINUS = points.minus->RAW();
+    RAWX.check_range(1, N);
+    XPLUS.check_range(1, N);
+    XMINUS.check_range(1, N);
+
+    // Room for the column being formed: all N values are formed before the
+    // first is stored.
+    double* column = storage::acquire_doubles(N);
+    for (std::int64_t i = 1; i <= N; ++i) {
+        XPLUS.unchecked(i) = XPLUS.unchecked(i) + RAWH(i);
+        XMINUS.unchecked(i) = XMINUS.unchecked(i) - RAWH(i);
+        const VECTORCLASS GMINUS = G(*points.minus, DATA, F, STEP);
+        const VECTORCLASS GPLUS = G(*points.plus, DATA, F, STEP);
+        const double h = RAWH(i);
+        check_gradients(GPLUS.M_RAW, GMINUS.M_RAW, N);
+        const double* plus = GPLUS.M_RAW.data();
+        const double* minus = GMINUS.M_RAW.data();
+        const std::ptrdiff_t ps = GPLUS.M_RAW.stride(), ms = GMINUS.M_RAW.stride();
+        for (std::int64_t k = 0; k < N; ++k) column[k] = (plus[k * ps] - minus[k * ms]) / (h + h);
+        std::copy_n(column, N, &RAWHN.unchecked(1, i));
+        XPLUS.unchecked(i) = RAWX.unchecked(i);
+        XMINUS.unchecked(i) = RAWX.unchecked(i);
+    }
+    storage::release(column);
+    return HESS;
+}
+
+void* NEWTONRAPHSONFUNCTIONCLASS::operator new(std::size_t bytes) { return storage::acquire(bytes); }
+void NEWTONRAPHSONFUNCTIONCLASS::operator delete(void* p) noexcept { storage::release(p); }
+
+NEWTONRAPHSONFUNCTIONCLASS* NEWNRF_F(nr_fdouble_interface F, std::int32_t N, VECTORCLASS* STEP) {
+    auto* object = new NEWTONRAPHSONFUNCTIONCLASS;
+    object->F = F;
+    object->G = NRF_GN;
+    object->H = NRF_HN;
+    object->STEP = STEP != nullptr ? STEP : VECTORCONSTRUCTOR(N, 1.0e-3);
+    return object;
+}
+
+double NEWTONRAPHSONFUNCTIONCLASS::F_(const VECTORCLASS& X, void* DATA) {
+    if (F == nullptr) fatal::diagnostic("NEWTONRAPHSONFUNCTIONCLASS: F_ called on a disposed function object");
+    return F(X, DATA);
+}
+
+VECTORCLASS* NEWTONRAPHSONFUNCTIONCLASS::G_(const VECTORCLASS& X, void* DATA) {
+    if (F == nullptr || G == nullptr)
+        fatal::diagnostic("NEWTONRAPHSONFUNCTIONCLASS: G_ called on a disposed function object");
+    auto* result = new VECTORCLASS;
+    *result = G(X, DATA, F, *STEP);
+    return result;
+}
+
+MATRIXCLASS* NEWTONRAPHSONFUNCTIONCLASS::H_(const VECTORCLASS& X, void* DATA) {
+    if (F == nullptr || G == nullptr || H == nullptr)
+        fatal::diagnostic("NEWTONRAPHSONFUNCTIONCLASS: H_ called on a disposed function object");
+    const Array2D<double> HESS = H(X, DATA, F, G, *STEP);
+    return MATRIXCLASS_MOD::MATRIXBY2DDOUBLEARRAY(HESS);
+}
+
+void NEWTONRAPHSONFUNCTIONCLASS::DISPOSENEWTONRAPHSONFUNCTION() {
+    F = nullptr;
+    G = nullptr;
+    H = nullptr;
+}
+
+void NEWTONRAPHSONFUNCTIONCLASS::DISPOSENEWTONRAPHSONFUNCTION_AGAIN() {
+    NEWTONRAPHSONFUNCTIONCLASS::DISPOSENEWTONRAPHSONFUNCTION();
+}
+
+}  // namespace NEWTONRAPHSONFUNCTIONCLASS_MOD
