@@ -7,9 +7,17 @@
 
 namespace storage {
 
+namespace {
+std::int64_t requests_until_failure = 0;  // 0: no injected failure
+
+bool injected_failure() noexcept { return requests_until_failure > 0 && --requests_until_failure == 0; }
+}  // namespace
+
+void fail_request(std::int64_t n) noexcept { requests_until_failure = n < 0 ? 0 : n; }
+
 void* acquire(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
-    void* p = std::malloc(bytes);
+    void* p = injected_failure() ? nullptr : std::malloc(bytes);
     if (p == nullptr) fatal::out_of_memory();
     return p;
 }
