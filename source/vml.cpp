@@ -1,19 +1,300 @@
-// Placeholder implementation with plain loops; replaced by the vectorised layer.
+// The vector-math layer.
+//
+// Two kinds of kernel live here:
+//
+//  * The arithmetic ones (add, sub, mul, inv, sqrt, invsqrt, abs and the
+//    square case of powx) are plain loops that GCC vectorises. Each public
+//    function is built several times by `target_clones` and the dynamic
+//    loader binds the widest clone the processor runs. The loops carry
+//    `#pragma GCC ivdep`: element i reads only input element i, so even an
+//    output that is the very same array as an input has no loop-carried
+//    dependence, and the vectoriser needs no run-time overlap test. (Partial
+//    overlap of output and input is not supported.) They vectorise at -O3;
+//    GCC's -O2 cost model leaves loops with a run-time trip count scalar.
+//
+//  * Sine, cosine and power come from SLEEF's 1-ulp vector entry points. The
+//    widest variant the processor supports is chosen once, on first use;
+//    use_instruction_set() (vml_dispatch.hpp) lets the tests run every
+//    variant on one machine.
+//
+// The whole file is compiled with -ffp-contract=off: every product and sum
+// below is rounded on its own, which the error-free transformations in the
+// reciprocal square root rely on.
 #include "vml.hpp"
+#include "vml_dispatch.hpp"
 
+#include <x86intrin.h>
+
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+// sleef.h declares the AVX and AVX-512 entry points only when the
+// translation unit itself is built for those instruction sets (it tests
+// __AVX__ and __AVX512F__). This file is built for the baseline and picks a
+// variant at run time, so those two macros are set just while the header is
+// read; it uses them for nothing else. The intrinsic headers, which do look at
+// them, are included above for the baseline and are not read again.
+#ifndef __AVX__
+#define VML_UNDEF_AVX
+#define __AVX__ 1
+#endif
+#ifndef __AVX512F__
+#define VML_UNDEF_AVX512F
+#define __AVX512F__ 1
+#endif
+#include <sleef.h>
+#ifdef VML_UNDEF_AVX
+#undef __AVX__
+#undef VML_UNDEF_AVX
+#endif
+#ifdef VML_UNDEF_AVX512F
+#undef __AVX512F__
+#undef VML_UNDEF_AVX512F
+#endif
+
+#define VML_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 
 namespace vml {
+namespace {
 
-void vdAdd(std::int32_t n, const double* a, const double* b, double* r) { for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] + b[i]; }
-void vdSub(std::int32_t n, const double* a, const double* b, double* r) { for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] - b[i]; }
-void vdMul(std::int32_t n, const double* a, const double* b, double* r) { for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] * b[i]; }
-void vdInv(std::int32_t n, const double* a, double* r) { for (std::int32_t i = 0; i < n; ++i) r[i] = 1.0 / a[i]; }
-void vdSqrt(std::int32_t n, const double* a, double* r) { for (std::int32_t i = 0; i < n; ++i) r[i] = std::sqrt(a[i]); }
-void vdInvSqrt(std::int32_t n, const double* a, double* r) { for (std::int32_t i = 0; i < n; ++i) r[i] = 1.0 / std::sqrt(a[i]); }
-void vdAbs(std::int32_t n, const double* a, double* r) { for (std::int32_t i = 0; i < n; ++i) r[i] = std::fabs(a[i]); }
-void vdPowx(std::int32_t n, const double* a, double e, double* r) { for (std::int32_t i = 0; i < n; ++i) r[i] = e == 2.0 ? a[i] * a[i] : std::pow(a[i], e); }
-void vdCos(std::int32_t n, const double* a, double* r) { for (std::int32_t i = 0; i < n; ++i) r[i] = std::cos(a[i]); }
-void vdSin(std::int32_t n, const double* a, double* r) { for (std::int32_t i = 0; i < n; ++i) r[i] = std::sin(a[i]); }
+// The leading 26 significant bits of x (its low 27 mantissa bits cleared);
+// x - high(x) is exact and has at most 27 significant bits. A product of two
+// such parts is exact, except low * low, which is rounded at about 2^-106
+// relative to the whole product. Clearing bits cannot overflow, unlike
+// Veltkamp's split, and works for subnormals too.
+[[gnu::always_inline]] inline double high(double x) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & 0xFFFF'FFFF'F800'0000ull);
+}
+
+// 1/sqrt(x) to within a hair over half an ulp.
+//
+// The first estimate y = 1/sqrt(x) carries two roundings, up to about
+// 1.5 ulp. One Newton step y + y * (1 - x*y*y) / 2 fixes that, provided the
+// residual 1 - x*y*y is computed far more accurately than y itself:
+//  - w + dw == x * y, with dw by Dekker's product;
+//  - y * w is expanded over the high and low parts of y and w; high * high
+//    lies within 2^-24 of 1, so 1 - high * high is exact (Sterbenz), and the
+//    remaining terms, all below 2^-24, are subtracted from it with errors
+//    near 2^-77;
+//  - y * dw, about 2^-53, is subtracted last.
+// So the residual is good to some 2^-75 where it needs 2^-53, and the only
+// rounding of any weight is the final addition.
+//
+// No intermediate can overflow or underflow for 0 < x < inf, subnormal x
+// included: w is about sqrt(x), within [2^-537, 2^512], y within
+// [2^-512, 2^537], and each product pairs a large factor with a small one.
+// For 0 and inf the residual is NaN (0 * inf) and the correction is dropped,
+// which leaves C's 1/sqrt(x): +inf, -inf, +0. Negatives and NaN give NaN
+// either way.
+[[gnu::always_inline]] inline double inv_sqrt(double x) {
+  const double y = 1.0 / std::sqrt(x);
+
+  const double xh = high(x), xl = x - xh;
+  const double yh = high(y), yl = y - yh;
+  const double w = x * y;
+  const double dw = ((xh * yh - w) + xh * yl + xl * yh) + xl * yl;
+  const double wh = high(w), wl = w - wh;
+  const double residual = ((((1.0 - yh * wh) - yh * wl) - yl * wh) - yl * wl) - y * dw;
+
+  const double correction = y * (0.5 * residual);
+  return y + (correction == correction ? correction : 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// SLEEF kernels.
+
+using UnaryKernel = void (*)(std::int32_t, const double*, double*);
+using PowKernel = void (*)(std::int32_t, const double*, double, double*);
+
+// The kernels for one instruction set: `vec` is its vector of `width`
+// doubles and `suffix` names SLEEF's variant for it. Each kernel is built for
+// that instruction set, so its vectors travel in the registers SLEEF expects;
+// that is also why these are macros and not templates, which GCC would
+// compile for the baseline first.
+//
+// Whole vectors are loaded and stored straight from the arrays, each loaded
+// before it is stored, so r == a is safe. The last partial vector goes
+// through a local buffer, so nothing outside the n elements is read or
+// written; its padding lanes hold 0 for sine and cosine and 1 for the power
+// (1^y is 1 for every y).
+#define VML_SLEEF_UNARY(name, features, vec, width, function)                 \
+  [[gnu::target(features)]] void name(std::int32_t n, const double* a, double* r) { \
+    std::int32_t i = 0;                                                       \
+    for (; i <= n - (width); i += (width)) {                                  \
+      vec x;                                                                  \
+      std::memcpy(&x, a + i, sizeof x);                                       \
+      const vec y = function(x);                                              \
+      std::memcpy(r + i, &y, sizeof y);                                       \
+    }                                                                         \
+    if (i < n) {                                                              \
+      const auto rest = static_cast<std::size_t>(n - i) * sizeof(double);     \
+      double buffer[width] = {};                                              \
+      std::memcpy(buffer, a + i, rest);                                       \
+      vec x;                                                                  \
+      std::memcpy(&x, buffer, sizeof x);                                      \
+      const vec y = function(x);                                              \
+      std::memcpy(buffer, &y, sizeof y);                                      \
+      std::memcpy(r + i, buffer, rest);                                       \
+    }                                                                         \
+  }
+
+#define VML_SLEEF_POW(name, features, vec, width, function)                   \
+  [[gnu::target(features)]] void name(std::int32_t n, const double* a, double exponent, \
+                                      double* r) {                            \
+    double lanes[width];                                                      \
+    for (int k = 0; k < (width); ++k) lanes[k] = exponent;                    \
+    vec e;                                                                    \
+    std::memcpy(&e, lanes, sizeof e);                                         \
+    std::int32_t i = 0;                                                       \
+    for (; i <= n - (width); i += (width)) {                                  \
+      vec x;                                                                  \
+      std::memcpy(&x, a + i, sizeof x);                                       \
+      const vec y = function(x, e);                                           \
+      std::memcpy(r + i, &y, sizeof y);                                       \
+    }                                                                         \
+    if (i < n) {                                                              \
+      const auto rest = static_cast<std::size_t>(n - i) * sizeof(double);     \
+      double buffer[width];                                                   \
+      for (int k = 0; k < (width); ++k) buffer[k] = 1.0;                      \
+      std::memcpy(buffer, a + i, rest);                                       \
+      vec x;                                                                  \
+      std::memcpy(&x, buffer, sizeof x);                                      \
+      const vec y = function(x, e);                                           \
+      std::memcpy(buffer, &y, sizeof y);                                      \
+      std::memcpy(r + i, buffer, rest);                                       \
+    }                                                                         \
+  }
+
+#define VML_SLEEF_KERNELS(isa, features, vec, width, suffix)                        \
+  VML_SLEEF_UNARY(sin_##isa, features, vec, width, Sleef_sind##width##_u10##suffix) \
+  VML_SLEEF_UNARY(cos_##isa, features, vec, width, Sleef_cosd##width##_u10##suffix) \
+  VML_SLEEF_POW(pow_##isa, features, vec, width, Sleef_powd##width##_u10##suffix)
+
+VML_SLEEF_KERNELS(sse2, "sse2", __m128d, 2, sse2)
+VML_SLEEF_KERNELS(sse4, "sse4.1", __m128d, 2, sse4)
+VML_SLEEF_KERNELS(avx, "avx", __m256d, 4, avx)
+VML_SLEEF_KERNELS(avx2, "avx2,fma", __m256d, 4, avx2)
+VML_SLEEF_KERNELS(avx512, "avx512f", __m512d, 8, avx512f)
+
+#undef VML_SLEEF_KERNELS
+#undef VML_SLEEF_POW
+#undef VML_SLEEF_UNARY
+
+struct Transcendental {
+  UnaryKernel sin;
+  UnaryKernel cos;
+  PowKernel pow;
+};
+
+using Isa = InstructionSet;
+
+bool supported(Isa isa) {
+  __builtin_cpu_init();
+  switch (isa) {
+    case Isa::avx512: return __builtin_cpu_supports("avx512f");
+    case Isa::avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case Isa::avx: return __builtin_cpu_supports("avx");
+    case Isa::sse4: return __builtin_cpu_supports("sse4.1");
+    case Isa::sse2: break;
+  }
+  return true;
+}
+
+Transcendental kernels_for(Isa isa) {
+  switch (isa) {
+    case Isa::avx512: return {sin_avx512, cos_avx512, pow_avx512};
+    case Isa::avx2: return {sin_avx2, cos_avx2, pow_avx2};
+    case Isa::avx: return {sin_avx, cos_avx, pow_avx};
+    case Isa::sse4: return {sin_sse4, cos_sse4, pow_sse4};
+    case Isa::sse2: break;
+  }
+  return {sin_sse2, cos_sse2, pow_sse2};
+}
+
+Transcendental& transcendental() {
+  static Transcendental kernels = kernels_for(widest_instruction_set());
+  return kernels;
+}
+
+}  // namespace
+
+InstructionSet widest_instruction_set() {
+  for (Isa isa : {Isa::avx512, Isa::avx2, Isa::avx, Isa::sse4})
+    if (supported(isa)) return isa;
+  return Isa::sse2;
+}
+
+bool use_instruction_set(InstructionSet isa) {
+  if (!supported(isa)) return false;
+  transcendental() = kernels_for(isa);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Arithmetic kernels.
+
+VML_CLONES void vdAdd(std::int32_t n, const double* a, const double* b, double* r) {
+#pragma GCC ivdep
+  for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] + b[i];
+}
+
+VML_CLONES void vdSub(std::int32_t n, const double* a, const double* b, double* r) {
+#pragma GCC ivdep
+  for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] - b[i];
+}
+
+VML_CLONES void vdMul(std::int32_t n, const double* a, const double* b, double* r) {
+#pragma GCC ivdep
+  for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] * b[i];
+}
+
+VML_CLONES void vdInv(std::int32_t n, const double* a, double* r) {
+#pragma GCC ivdep
+  for (std::int32_t i = 0; i < n; ++i) r[i] = 1.0 / a[i];
+}
+
+VML_CLONES void vdSqrt(std::int32_t n, const double* a, double* r) {
+#pragma GCC ivdep
+  for (std::int32_t i = 0; i < n; ++i) r[i] = std::sqrt(a[i]);
+}
+
+VML_CLONES void vdInvSqrt(std::int32_t n, const double* a, double* r) {
+#pragma GCC ivdep
+  for (std::int32_t i = 0; i < n; ++i) r[i] = inv_sqrt(a[i]);
+}
+
+VML_CLONES void vdAbs(std::int32_t n, const double* a, double* r) {
+#pragma GCC ivdep
+  for (std::int32_t i = 0; i < n; ++i) r[i] = std::fabs(a[i]);
+}
+
+// x^2 is the one power worth a loop of its own: a single rounded product,
+// as fast as vdMul.
+VML_CLONES static void square(std::int32_t n, const double* a, double* r) {
+#pragma GCC ivdep
+  for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] * a[i];
+}
+
+void vdPowx(std::int32_t n, const double* a, double exponent, double* r) {
+  if (n <= 0) return;
+  if (exponent == 2.0) {
+    square(n, a, r);
+    return;
+  }
+  transcendental().pow(n, a, exponent, r);
+}
+
+void vdCos(std::int32_t n, const double* a, double* r) {
+  if (n <= 0) return;
+  transcendental().cos(n, a, r);
+}
+
+void vdSin(std::int32_t n, const double* a, double* r) {
+  if (n <= 0) return;
+  transcendental().sin(n, a, r);
+}
 
 }  // namespace vml
