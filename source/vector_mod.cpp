@@ -99,8 +99,12 @@ void VECTORCLASS::DISPOSEVECTOR() { give_up(M_RAW); }
 
 void VECTORCLASS::DISPOSEVECTOR_AGAIN() { VECTORCLASS::DISPOSEVECTOR(); }
 
+// An array of the vector's own that is replaced is released, unless the new
+// array lies in it (LINK over the vector's own view): that storage then stays
+// alive for the link, and becomes the caller's.
 void VECTORCLASS::LINK(Array1D<double> ARRAY) {
     const std::int32_t n = vector_count(ARRAY);
+    if (M_RAW.overlaps(ARRAY)) M_RAW.reset();
     give_up(M_RAW);
     M_RAW = Array1D<double>(ARRAY.data(), n, ARRAY.stride(), 1);
 }
