@@ -1,0 +1,81 @@
+// Checks shared by the tests of the vector operations that return new vectors.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "vector_mod.hpp"
+
+namespace vector_checks {
+
+using VECTORCLASS_MOD::VECTORCLASS;
+
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+inline std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+inline VECTORCLASS own(const std::vector<double>& values) {
+    VECTORCLASS x;
+    x.VECTORASSIGNARRAY(Array1D<const double>(values.data(), static_cast<std::int64_t>(values.size())));
+    return x;
+}
+
+// A NaN expected matches any NaN; every other value must match to the bit.
+inline bool same(double got, double expected) {
+    return std::isnan(expected) ? std::isnan(got) : bits(got) == bits(expected);
+}
+
+// A new vector of the vector type's own: consecutive elements numbered from
+// 1, exactly the expected values.
+inline ::testing::AssertionResult is_new_vector(const VECTORCLASS& v, const std::vector<double>& expected) {
+    if (v.ISEMPTY()) return ::testing::AssertionFailure() << "the result is empty";
+    if (v.LENGTH() != static_cast<std::int32_t>(expected.size()))
+        return ::testing::AssertionFailure() << "LENGTH " << v.LENGTH() << ", expected " << expected.size();
+    if (v.M_RAW.lower() != 1 || v.M_RAW.stride() != 1 || !v.M_RAW.owned())
+        return ::testing::AssertionFailure() << "lower bound " << v.M_RAW.lower() << ", stride " << v.M_RAW.stride()
+                                             << ", owned " << v.M_RAW.owned();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const double got = v.M_RAW(static_cast<std::int64_t>(i) + 1);
+        if (!same(got, expected[i]))
+            return ::testing::AssertionFailure() << "element " << i + 1 << " is " << got << " (bits " << std::hex
+                                                 << bits(got) << "), expected " << expected[i] << " (bits "
+                                                 << bits(expected[i]) << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// What a vector refers to and holds, to show that an operation left it alone.
+struct Snapshot {
+    bool empty;
+    const double* data;
+    std::ptrdiff_t stride;
+    std::vector<std::uint64_t> values;
+    bool operator==(const Snapshot&) const = default;
+};
+
+inline Snapshot snapshot(const VECTORCLASS& v) {
+    Snapshot s{v.ISEMPTY(), v.M_RAW.data(), v.M_RAW.stride(), {}};
+    for (std::int32_t i = 1; i <= v.LENGTH(); ++i) s.values.push_back(bits(v.M_RAW(i)));
+    return s;
+}
+
+inline std::vector<std::uint64_t> array_bits(const std::vector<double>& a) {
+    std::vector<std::uint64_t> b;
+    for (double x : a) b.push_back(bits(x));
+    return b;
+}
+
+// Writes into every element of the result through RAW: the result shares no
+// storage with the operands, so they must not change.
+inline void scribble(const VECTORCLASS& result) {
+    const Array1D<double> view = result.RAW();
+    for (std::int64_t i = 1; i <= view.size(); ++i) view(i) = -7.0;
+}
+
+}  // namespace vector_checks
