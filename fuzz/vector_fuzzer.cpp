@@ -19,9 +19,6 @@
 // takes over the toolkit's values, so that later operations compare bit for
 // bit again.
 //
-// One known fault of the vector-math layer is let pass until it is mended:
-// see power_overflows_early below.
-//
 // Operations that would end the run (operands of different lengths, a
 // scalar into an empty vector, an element outside its array) are skipped
 // before the call. Should the run end anyway, the run-ending routines below
@@ -628,18 +625,6 @@ const char* const kNames[kOperationCount] = {
 // signalling NaN (pow(sNaN, 0.0) is 1.0 or NaN) is the implementation's.
 double quieted(double x) { return std::isnan(x) ? std::bit_cast<double>(bits(x) | (std::uint64_t{1} << 51)) : x; }
 
-// A known fault of the vector-math layer, accepted until it is mended (set
-// VECTOR_FUZZER_STRICT to see it): its power overflows to infinity for
-// results within about 1.7e-6 of the largest double, pow(DBL_MAX, 1.0)
-// included. Only a result of the right sign in the top 2^-17 of the range
-// passes as that fault.
-bool power_overflows_early(double actual, double expected) {
-    static const bool strict = std::getenv("VECTOR_FUZZER_STRICT") != nullptr;
-    constexpr double kEdge = 0x1.ffff8p+1023;
-    return !strict && std::isinf(actual) && std::isfinite(expected) && std::fabs(expected) >= kEdge &&
-           std::signbit(actual) == std::signbit(expected);
-}
-
 // The reciprocal square root to within half an ulp, near enough.
 double reference_inv_sqrt(double x) { return static_cast<double>(1.0L / std::sqrt(static_cast<long double>(x))); }
 
@@ -817,10 +802,6 @@ bool Fuzzer::step(Input& in) {
                             : op == kInv   ? v.VINV()
                                            : v.VABS();
             for (std::size_t i = 0; i < expected.size() && i < static_cast<std::size_t>(r.M_RAW.size()); ++i) {
-                if (op == kPowx && power_overflows_early(r.M_RAW.unchecked(static_cast<long>(i + 1)), expected[i])) {
-                    expected[i] = r.M_RAW.unchecked(static_cast<long>(i + 1));
-                    continue;
-                }
                 char what[128];
                 std::snprintf(what, sizeof what, "element %zu, of %.17g (0x%016" PRIx64 ") with exponent %.17g", i + 1,
                               arguments[i], bits(arguments[i]), exponent);

@@ -12,8 +12,9 @@
 //    overlap of output and input is not supported.) They vectorise at -O3;
 //    GCC's -O2 cost model leaves loops with a run-time trip count scalar.
 //
-//  * Sine, cosine and power come from SLEEF's 1-ulp vector entry points. The
-//    widest variant the processor supports is chosen once, on first use;
+//  * Sine, cosine and power come from SLEEF's 1-ulp vector entry points,
+//    through one set of kernels per instruction set (vml_sleef_*.cpp). The
+//    widest set the processor supports is chosen once, on first use;
 //    use_instruction_set() (vml_dispatch.hpp) lets the tests run every
 //    variant on one machine.
 //
@@ -22,40 +23,21 @@
 // reciprocal square root rely on.
 #include "vml.hpp"
 #include "vml_dispatch.hpp"
-
-#include <x86intrin.h>
+#include "vml_sleef.hpp"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 
-// sleef.h declares the AVX and AVX-512 entry points only when the
-// translation unit itself is built for those instruction sets (it tests
-// __AVX__ and __AVX512F__). This file is built for the baseline and picks a
-// variant at run time, so those two macros are set just while the header is
-// read; it uses them for nothing else. The intrinsic headers, which do look at
-// them, are included above for the baseline and are not read again.
-#ifndef __AVX__
-#define VML_UNDEF_AVX
-#define __AVX__ 1
-#endif
-#ifndef __AVX512F__
-#define VML_UNDEF_AVX512F
-#define __AVX512F__ 1
-#endif
-#include <sleef.h>
-#ifdef VML_UNDEF_AVX
-#undef __AVX__
-#undef VML_UNDEF_AVX
-#endif
-#ifdef VML_UNDEF_AVX512F
-#undef __AVX512F__
-#undef VML_UNDEF_AVX512F
-#endif
-
 #define VML_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+// Element i reads only input element i: no loop-carried dependence. (Clang
+// vectorises these loops with its own overlap test.)
+#if defined(__clang__)
+#define VML_IVDEP
+#else
+#define VML_IVDEP _Pragma("GCC ivdep")
+#endif
 
 namespace vml {
 namespace {
@@ -103,92 +85,6 @@ namespace {
   return y + (correction == correction ? correction : 0.0);
 }
 
-// ---------------------------------------------------------------------------
-// SLEEF kernels.
-
-using UnaryKernel = void (*)(std::int32_t, const double*, double*);
-using PowKernel = void (*)(std::int32_t, const double*, double, double*);
-
-// The kernels for one instruction set: `vec` is its vector of `width`
-// doubles and `suffix` names SLEEF's variant for it. Each kernel is built for
-// that instruction set, so its vectors travel in the registers SLEEF expects;
-// that is also why these are macros and not templates, which GCC would
-// compile for the baseline first.
-//
-// Whole vectors are loaded and stored straight from the arrays, each loaded
-// before it is stored, so r == a is safe. The last partial vector goes
-// through a local buffer, so nothing outside the n elements is read or
-// written; its padding lanes hold 0 for sine and cosine and 1 for the power
-// (1^y is 1 for every y).
-#define VML_SLEEF_UNARY(name, features, vec, width, function)                 \
-  [[gnu::target(features)]] void name(std::int32_t n, const double* a, double* r) { \
-    std::int32_t i = 0;                                                       \
-    for (; i <= n - (width); i += (width)) {                                  \
-      vec x;                                                                  \
-      std::memcpy(&x, a + i, sizeof x);                                       \
-      const vec y = function(x);                                              \
-      std::memcpy(r + i, &y, sizeof y);                                       \
-    }                                                                         \
-    if (i < n) {                                                              \
-      const auto rest = static_cast<std::size_t>(n - i) * sizeof(double);     \
-      double buffer[width] = {};                                              \
-      std::memcpy(buffer, a + i, rest);                                       \
-      vec x;                                                                  \
-      std::memcpy(&x, buffer, sizeof x);                                      \
-      const vec y = function(x);                                              \
-      std::memcpy(buffer, &y, sizeof y);                                      \
-      std::memcpy(r + i, buffer, rest);                                       \
-    }                                                                         \
-  }
-
-#define VML_SLEEF_POW(name, features, vec, width, function)                   \
-  [[gnu::target(features)]] void name(std::int32_t n, const double* a, double exponent, \
-                                      double* r) {                            \
-    double lanes[width];                                                      \
-    for (int k = 0; k < (width); ++k) lanes[k] = exponent;                    \
-    vec e;                                                                    \
-    std::memcpy(&e, lanes, sizeof e);                                         \
-    std::int32_t i = 0;                                                       \
-    for (; i <= n - (width); i += (width)) {                                  \
-      vec x;                                                                  \
-      std::memcpy(&x, a + i, sizeof x);                                       \
-      const vec y = function(x, e);                                           \
-      std::memcpy(r + i, &y, sizeof y);                                       \
-    }                                                                         \
-    if (i < n) {                                                              \
-      const auto rest = static_cast<std::size_t>(n - i) * sizeof(double);     \
-      double buffer[width];                                                   \
-      for (int k = 0; k < (width); ++k) buffer[k] = 1.0;                      \
-      std::memcpy(buffer, a + i, rest);                                       \
-      vec x;                                                                  \
-      std::memcpy(&x, buffer, sizeof x);                                      \
-      const vec y = function(x, e);                                           \
-      std::memcpy(buffer, &y, sizeof y);                                      \
-      std::memcpy(r + i, buffer, rest);                                       \
-    }                                                                         \
-  }
-
-#define VML_SLEEF_KERNELS(isa, features, vec, width, suffix)                        \
-  VML_SLEEF_UNARY(sin_##isa, features, vec, width, Sleef_sind##width##_u10##suffix) \
-  VML_SLEEF_UNARY(cos_##isa, features, vec, width, Sleef_cosd##width##_u10##suffix) \
-  VML_SLEEF_POW(pow_##isa, features, vec, width, Sleef_powd##width##_u10##suffix)
-
-VML_SLEEF_KERNELS(sse2, "sse2", __m128d, 2, sse2)
-VML_SLEEF_KERNELS(sse4, "sse4.1", __m128d, 2, sse4)
-VML_SLEEF_KERNELS(avx, "avx", __m256d, 4, avx)
-VML_SLEEF_KERNELS(avx2, "avx2,fma", __m256d, 4, avx2)
-VML_SLEEF_KERNELS(avx512, "avx512f", __m512d, 8, avx512f)
-
-#undef VML_SLEEF_KERNELS
-#undef VML_SLEEF_POW
-#undef VML_SLEEF_UNARY
-
-struct Transcendental {
-  UnaryKernel sin;
-  UnaryKernel cos;
-  PowKernel pow;
-};
-
 using Isa = InstructionSet;
 
 bool supported(Isa isa) {
@@ -203,19 +99,19 @@ bool supported(Isa isa) {
   return true;
 }
 
-Transcendental kernels_for(Isa isa) {
+sleef::Kernels kernels_for(Isa isa) {
   switch (isa) {
-    case Isa::avx512: return {sin_avx512, cos_avx512, pow_avx512};
-    case Isa::avx2: return {sin_avx2, cos_avx2, pow_avx2};
-    case Isa::avx: return {sin_avx, cos_avx, pow_avx};
-    case Isa::sse4: return {sin_sse4, cos_sse4, pow_sse4};
+    case Isa::avx512: return sleef::avx512_kernels();
+    case Isa::avx2: return sleef::avx2_kernels();
+    case Isa::avx: return sleef::avx_kernels();
+    case Isa::sse4: return sleef::sse4_kernels();
     case Isa::sse2: break;
   }
-  return {sin_sse2, cos_sse2, pow_sse2};
+  return sleef::sse2_kernels();
 }
 
-Transcendental& transcendental() {
-  static Transcendental kernels = kernels_for(widest_instruction_set());
+sleef::Kernels& transcendental() {
+  static sleef::Kernels kernels = kernels_for(widest_instruction_set());
   return kernels;
 }
 
@@ -237,44 +133,44 @@ bool use_instruction_set(InstructionSet isa) {
 // Arithmetic kernels.
 
 VML_CLONES void vdAdd(std::int32_t n, const double* a, const double* b, double* r) {
-#pragma GCC ivdep
+  VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] + b[i];
 }
 
 VML_CLONES void vdSub(std::int32_t n, const double* a, const double* b, double* r) {
-#pragma GCC ivdep
+  VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] - b[i];
 }
 
 VML_CLONES void vdMul(std::int32_t n, const double* a, const double* b, double* r) {
-#pragma GCC ivdep
+  VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] * b[i];
 }
 
 VML_CLONES void vdInv(std::int32_t n, const double* a, double* r) {
-#pragma GCC ivdep
+  VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = 1.0 / a[i];
 }
 
 VML_CLONES void vdSqrt(std::int32_t n, const double* a, double* r) {
-#pragma GCC ivdep
+  VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = std::sqrt(a[i]);
 }
 
 VML_CLONES void vdInvSqrt(std::int32_t n, const double* a, double* r) {
-#pragma GCC ivdep
+  VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = inv_sqrt(a[i]);
 }
 
 VML_CLONES void vdAbs(std::int32_t n, const double* a, double* r) {
-#pragma GCC ivdep
+  VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = std::fabs(a[i]);
 }
 
 // x^2 is the one power worth a loop of its own: a single rounded product,
 // as fast as vdMul.
 VML_CLONES static void square(std::int32_t n, const double* a, double* r) {
-#pragma GCC ivdep
+  VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] * a[i];
 }
 

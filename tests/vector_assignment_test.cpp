@@ -137,7 +137,8 @@ void PrintTo(const AssignCase& c, std::ostream* os) { *os << c.name; }
 class Assignment : public testing::TestWithParam<std::tuple<AssignCase, Op>>, protected Targets {};
 
 TEST_P(Assignment, TargetEndsWithTheSourcesCountAndBits) {
-    const auto [c, op] = GetParam();
+    const auto& [c, op_] = GetParam();
+    const Op op = op_;  // a plain variable, so that lambdas may capture it
     set_up_target(c.target, c.m);
     const std::int64_t n = std::max<std::int64_t>(c.n, 0);
 
@@ -283,7 +284,8 @@ void PrintTo(const SelfCase& c, std::ostream* os) { *os << c.name; }
 class SelfAssignment : public testing::TestWithParam<std::tuple<SelfCase, Op>>, protected Targets {};
 
 TEST_P(SelfAssignment, ChangesNothingAndMakesNoStorageRequest) {
-    const auto [c, op] = GetParam();
+    const auto& [c, op_] = GetParam();
+    const Op op = op_;  // a plain variable, so that lambdas may capture it
     set_up_target(c.target, c.m);
     const std::vector<std::uint64_t> old = element_bits(t);
     const double* data = t.M_RAW.data();

@@ -353,6 +353,10 @@ TEST_P(VmlSpecial, PowerFollowsC) {
   const double odd = 0x1.fffffffffffffp52;  // 2^53 - 1, the largest odd integer
   const double even = 0x1p53;
   const Special cases[] = {
+      // Results next to the largest double stay finite.
+      {Op::powx, -dmax, 1.0, -dmax},
+      {Op::powx, dmax, 1.0, dmax},
+      {Op::powx, 0x1.fffffffp408, 2.5, std::pow(0x1.fffffffp408, 2.5)},
       // pow(+-0, y)
       {Op::powx, 0.0, -3.0, inf},
       {Op::powx, -0.0, -3.0, -inf},
