@@ -31,6 +31,13 @@ struct WorkPoints {
     WorkPoints& operator=(const WorkPoints&) = delete;
 };
 
+// The view RAW gives of `v`, checked once for elements 1..N.
+Array1D<double> view_of(const VECTORCLASS& v, std::int32_t N) {
+    const Array1D<double> view = v.RAW();
+    view.check_range(1, N);
+    return view;
+}
+
 // The number of leading coordinates whose step STEP holds (the loops check
 // their other ranges once, up front).
 std::int64_t steps_present(const Array1D<double>& RAWH, std::int32_t N) {
@@ -48,6 +55,48 @@ void check_gradients(const Array1D<double>& plus, const Array1D<double>& minus, 
 }
 
 
+// Element 1 of each array of NRF_GN's loop, and the distances between
+// elements.
+struct Coordinates {
+    const double* x;
+    const double* steps;
+    double* g;
+    double* xp;
+    double* xm;
+};
+struct Strides {
+    std::ptrdiff_t x, steps, g, xp, xm;
+    bool consecutive() const { return x == 1 && steps == 1 && g == 1 && xp == 1 && xm == 1; }
+};
+
+// NRF_GN's loop over coordinates 1..present. Each coordinate costs two calls
+// of F and little else, so the loop walks the elements by address; arrays of
+// consecutive elements (the usual case) get a loop of their own. Kept out of
+// line, so that the loop has the registers to itself across the calls.
+template <bool Consecutive>
+[[gnu::noinline]] void central_differences(const Coordinates& c, const Strides& s, std::int64_t present,
+                                           nr_fdouble_interface F, void* DATA, const VECTORCLASS& plus,
+                                           const VECTORCLASS& minus) {
+    const std::ptrdiff_t xs = Consecutive ? 1 : s.x, hs = Consecutive ? 1 : s.steps, gs = Consecutive ? 1 : s.g;
+    const std::ptrdiff_t ps = Consecutive ? 1 : s.xp, ms = Consecutive ? 1 : s.xm;
+    const double* const x = c.x;
+    const double* const steps = c.steps;
+    double* const g = c.g;
+    double* const xp = c.xp;
+    double* const xm = c.xm;
+    for (std::int64_t k = 0; k < present; ++k) {
+        const double h = steps[k * hs];
+        xp[k * ps] = xp[k * ps] + h;
+        xm[k * ms] = xm[k * ms] - h;
+        const double f_minus = F(minus, DATA);
+        const double f_plus = F(plus, DATA);
+        g[k * gs] = (f_plus - f_minus) / (2.0 * h);
+        const double restored = x[k * xs];
+        xp[k * ps] = restored;
+        xm[k * ms] = restored;
+    }
+}
+
 }  // namespace
 
 VECTORCLASS NRF_GN(const VECTORCLASS& X, void* DATA, nr_fdouble_interface F, const VECTORCLASS& STEP) {
@@ -57,25 +106,21 @@ VECTORCLASS NRF_GN(const VECTORCLASS& X, void* DATA, nr_fdouble_interface F, con
     std::fill_n(gradient.M_RAW.data(), gradient.M_RAW.size(), 0.0);
     WorkPoints points(X, N);
 
-    const Array1D<double> RAWX = X.RAW();
+    const Array1D<double> RAWX = view_of(X, N);
     const Array1D<double> RAWG = gradient.M_RAW;
     const Array1D<double> RAWH = STEP.RAW();
-    const Array1D<double> XPLUS = points.plus->RAW();
-    const Array1D<double> XMINUS = points.minus->RAW();
-    RAWX.check_range(1, N);
-    XPLUS.check_range(1, N);
-    XMINUS.check_range(1, N);
+    const Array1D<double> XPLUS = view_of(*points.plus, N);
+    const Array1D<double> XMINUS = view_of(*points.minus, N);
 
     const std::int64_t present = steps_present(RAWH, N);
-    for (std::int64_t i = 1; i <= present; ++i) {
-        const double h = RAWH.unchecked(i);
-        XPLUS.unchecked(i) = XPLUS.unchecked(i) + h;
-        XMINUS.unchecked(i) = XMINUS.unchecked(i) - h;
-        const double f_minus = F(*points.minus, DATA);
-        const double f_plus = F(*points.plus, DATA);
-        RAWG.unchecked(i) = (f_plus - f_minus) / (2.0 * h);
-        XPLUS.unchecked(i) = RAWX.unchecked(i);
-        XMINUS.unchecked(i) = RAWX.unchecked(i);
+    if (present > 0) {
+        const Strides strides{RAWX.stride(), RAWH.stride(), RAWG.stride(), XPLUS.stride(), XMINUS.stride()};
+        const Coordinates c{&RAWX.unchecked(1), &RAWH.unchecked(1), &RAWG.unchecked(1), &XPLUS.unchecked(1),
+                            &XMINUS.unchecked(1)};
+        if (strides.consecutive())
+            central_differences<true>(c, strides, present, F, DATA, *points.plus, *points.minus);
+        else
+            central_differences<false>(c, strides, present, F, DATA, *points.plus, *points.minus);
     }
     // A STEP shorter than X ends the run at the first coordinate it lacks.
     if (present < N) (void)RAWH(present + 1);
@@ -97,14 +142,11 @@ Array2D<double> NRF_HN(const VECTORCLASS& X, void* DATA, nr_fdouble_interface F,
     const Array2D<double> HESS = Array2D<double>::column_major(block, n, n);
 
     WorkPoints points(X, N);
-    const Array1D<double> RAWX = X.RAW();
+    const Array1D<double> RAWX = view_of(X, N);
     const Array2D<double> RAWHN = HESS;
     const Array1D<double> RAWH = STEP.RAW();
-    const Array1D<double> XPLUS = points.plus->RAW();
-    const Array1D<double> XMINUS = points.minus->RAW();
-    RAWX.check_range(1, N);
-    XPLUS.check_range(1, N);
-    XMINUS.check_range(1, N);
+    const Array1D<double> XPLUS = view_of(*points.plus, N);
+    const Array1D<double> XMINUS = view_of(*points.minus, N);
 
     // Room for the column being formed: all N values are formed before the
     // first is stored.
