@@ -54,7 +54,6 @@ void check_gradients(const Array1D<double>& plus, const Array1D<double>& minus, 
         (void)minus(minus.size() + 1);
 }
 
-
 // Element 1 of each array of NRF_GN's loop, and the distances between
 // elements.
 struct Coordinates {
