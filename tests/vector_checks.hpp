@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "vector_mod.hpp"
@@ -76,6 +78,23 @@ inline std::vector<std::uint64_t> array_bits(const std::vector<double>& a) {
 inline void scribble(const VECTORCLASS& result) {
     const Array1D<double> view = result.RAW();
     for (std::int64_t i = 1; i <= view.size(); ++i) view(i) = -7.0;
+}
+
+// The elements of a test vector; nullopt stands for an empty vector (no array).
+using Elements = std::optional<std::vector<double>>;
+inline const Elements kEmpty = std::nullopt;
+inline const Elements kZeroLength = std::vector<double>{};
+
+// Gives v its own copy of `values`, or leaves it empty.
+inline void fill(VECTORCLASS& v, const Elements& values) {
+    if (values) v.VECTORASSIGNARRAY(Array1D<const double>(values->data(), static_cast<std::int64_t>(values->size())));
+}
+
+inline std::string show(const Elements& e) {
+    if (!e) return "empty";
+    std::string s = "(";
+    for (double x : *e) s += std::to_string(x) + " ";
+    return s + ")";
 }
 
 }  // namespace vector_checks

@@ -10,34 +10,15 @@
 #include <vector>
 
 #include "recording_vector.hpp"
+#include "vector_checks.hpp"
 #include "vector_mod.hpp"
 
 using namespace VECTORCLASS_MOD;
+using namespace vector_checks;
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kLowest = -1.7976931348623157e308;
-
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-
-// The elements of a test vector; nullopt stands for an empty vector (no array).
-using Elements = std::optional<std::vector<double>>;
-const Elements kEmpty = std::nullopt;
-const Elements kZeroLength = std::vector<double>{};
-
-// A vector holding its own copy of `values`, or an empty vector.
-void fill(VECTORCLASS& v, const Elements& values) {
-    if (values) v.VECTORASSIGNARRAY(Array1D<const double>(values->data(), static_cast<std::int64_t>(values->size())));
-}
-
-std::string show(const Elements& e) {
-    if (!e) return "empty";
-    std::string s = "(";
-    for (double x : *e) s += std::to_string(x) + " ";
-    return s + ")";
-}
 
 // Bits equal, except that any NaN matches an expected NaN: the sign and
 // payload of a NaN made by arithmetic are the processor's.

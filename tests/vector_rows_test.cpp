@@ -11,34 +11,17 @@
 
 #include "child_process.hpp"
 #include "recording_vector.hpp"
+#include "vector_checks.hpp"
 #include "vector_mod.hpp"
 
 using namespace VECTORCLASS_MOD;
+using namespace vector_checks;
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
 // NaNs with payloads and both signs: copies must keep every bit.
 const double kNaNA = std::bit_cast<double>(std::uint64_t{0x7FF8000000000ABCu});
 const double kNaNB = std::bit_cast<double>(std::uint64_t{0xFFF8000000000001u});
-
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-
-// The elements of a test vector; nullopt stands for an empty vector (no array).
-using Elements = std::optional<std::vector<double>>;
-const Elements kEmpty = std::nullopt;
-const Elements kZeroLength = std::vector<double>{};
-
-void fill(VECTORCLASS& v, const Elements& values) {
-    if (values) v.VECTORASSIGNARRAY(Array1D<const double>(values->data(), static_cast<std::int64_t>(values->size())));
-}
-
-std::string show(const Elements& e) {
-    if (!e) return "empty";
-    std::string s = "(";
-    for (double x : *e) s += std::to_string(x) + " ";
-    return s + ")";
-}
 
 void expect_elements(const VECTORCLASS& v, const std::vector<double>& expected, const std::string& where) {
     ASSERT_FALSE(v.ISEMPTY()) << where;
