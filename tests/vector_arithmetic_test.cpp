@@ -145,20 +145,14 @@ TEST(ElementwiseArithmetic, EmptyAndZeroLengthOperandsGiveZeroLengthResults) {
 // between the caller's elements; results are consecutive and numbered from
 // 1, and the caller's array is not touched.
 TEST(ElementwiseArithmetic, LinkedOperandsAreReadInIndexOrder) {
-    struct Layout {
-        const char* what;
-        std::vector<double> storage;
-        std::ptrdiff_t first;  // position of element 1 in storage
-        std::ptrdiff_t stride;
-    };
-    const Layout layouts[] = {
+    const LinkedLayout layouts[] = {
         {"every second", {1.0, 9.0, 2.0, 9.0, 3.0, 9.0}, 0, 2},
         {"reversed", {3.0, 2.0, 1.0}, 2, -1},
         {"every second, reversed", {9.0, 3.0, 9.0, 2.0, 9.0, 1.0}, 5, -2},
         {"consecutive, inside a larger array", {9.0, 1.0, 2.0, 3.0, 9.0}, 1, 1},
     };
     const std::vector<double> x = {1.0, 2.0, 3.0};  // what each layout holds
-    for (const Layout& layout : layouts) {
+    for (const LinkedLayout& layout : layouts) {
         SCOPED_TRACE(layout.what);
         std::vector<double> caller = layout.storage;
         VECTORCLASS l;

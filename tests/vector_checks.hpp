@@ -80,6 +80,14 @@ inline void scribble(const VECTORCLASS& result) {
     for (std::int64_t i = 1; i <= view.size(); ++i) view(i) = -7.0;
 }
 
+// Where a caller's array holds the elements that a vector is linked to.
+struct LinkedLayout {
+    const char* what;
+    std::vector<double> storage;
+    std::ptrdiff_t first;  // position of element 1 in storage
+    std::ptrdiff_t stride;
+};
+
 // The elements of a test vector; nullopt stands for an empty vector (no array).
 using Elements = std::optional<std::vector<double>>;
 inline const Elements kEmpty = std::nullopt;

@@ -115,19 +115,13 @@ TEST(ElementwiseFunctions, EmptyAndZeroLengthGiveZeroLengthResults) {
 // the caller's elements; the result is consecutive and numbered from 1, and
 // the caller's array is not touched.
 TEST(ElementwiseFunctions, LinkedOperandsAreReadInIndexOrder) {
-    struct Layout {
-        const char* what;
-        std::vector<double> storage;
-        std::ptrdiff_t first;  // position of element 1 in storage
-        std::ptrdiff_t stride;
-    };
-    const Layout layouts[] = {
+    const LinkedLayout layouts[] = {
         {"every second", {0.25, -9.0, 2.0, -9.0, 9.0, -9.0}, 0, 2},
         {"reversed", {9.0, 2.0, 0.25}, 2, -1},
         {"every third, reversed", {9.0, -1.0, -1.0, 2.0, -1.0, -1.0, 0.25}, 6, -3},
     };
     const std::vector<double> x = {0.25, 2.0, 9.0};  // what each layout holds
-    for (const Layout& layout : layouts) {
+    for (const LinkedLayout& layout : layouts) {
         SCOPED_TRACE(layout.what);
         std::vector<double> caller = layout.storage;
         VECTORCLASS l;
