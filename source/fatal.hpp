@@ -5,7 +5,10 @@
 //   bounds        an index outside its array's bounds, on standard error, exit status 2
 //   diagnostic    any other one-line message on standard error, exit status 2
 //
-// The run ends at once: no destructors, no exit handlers, no further output.
+// Before the text is written, every C stdio stream and every C++ standard
+// stream is flushed, so that what the program wrote before is not lost and
+// the text is the last thing on its stream. Then the run ends at once: no
+// destructors, no exit handlers, no further output.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,80 @@
+// What the tests share: bit-level comparison of doubles, special values, a
+// guard against storage requests, the heap in use, and the check of how a
+// child process ended its run.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "child_process.hpp"
+#include "fatal.hpp"
+#include "storage.hpp"
+
+namespace test_support {
+
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+inline std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+inline std::vector<std::uint64_t> bits(const std::vector<double>& xs) {
+    std::vector<std::uint64_t> b;
+    b.reserve(xs.size());
+    for (double x : xs) b.push_back(bits(x));
+    return b;
+}
+
+// A NaN expected matches any NaN; every other value must match to the bit.
+inline bool same(double got, double expected) {
+    return std::isnan(expected) ? std::isnan(got) : bits(got) == bits(expected);
+}
+
+// Runs f with the next storage request set to fail: f must make none (one
+// that it makes ends the run with "insufficient virtual memory").
+template <class F>
+void without_storage_requests(F&& f) {
+    storage::fail_request(1);
+    f();
+    storage::fail_request(0);
+}
+
+// Bytes of heap in use, small blocks and mapped ones alike. Under
+// AddressSanitizer, whose allocator glibc does not see, it stays 0 (there
+// LeakSanitizer watches for leaks instead).
+inline std::size_t heap_in_use() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+enum class Stream { out, err };
+
+// The child ended its run with exactly `text` on `stream`, nothing on the
+// other stream, and exit status `status` (fatal::kVectorCodeStatus,
+// fatal::kDiagnosticStatus, or 0). A failure is reported at the caller's line.
+inline void expect_run_end(const ChildResult& result, Stream stream, std::string_view text, int status,
+                           std::source_location where = std::source_location::current()) {
+    const std::string& on = stream == Stream::out ? result.out : result.err;
+    const std::string& off = stream == Stream::out ? result.err : result.out;
+    const char* on_name = stream == Stream::out ? "standard output" : "standard error";
+    const char* off_name = stream == Stream::out ? "standard error" : "standard output";
+    if (on != text)
+        ADD_FAILURE_AT(where.file_name(), where.line())
+            << on_name << " is \"" << on << "\", expected \"" << text << "\"";
+    if (!off.empty())
+        ADD_FAILURE_AT(where.file_name(), where.line()) << off_name << " is \"" << off << "\", expected nothing";
+    if (result.signal != 0)
+        ADD_FAILURE_AT(where.file_name(), where.line()) << "ended by signal " << result.signal;
+    else if (result.status != status)
+        ADD_FAILURE_AT(where.file_name(), where.line()) << "exit status " << result.status << ", expected " << status;
+}
+
+}  // namespace test_support
