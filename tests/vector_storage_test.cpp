@@ -283,18 +283,17 @@ TEST(StorageRunEnd, ConstructorBeyondTheAddressSpaceIsRefused) {
     EXPECT_EQ(r.signal, 0);
 }
 
-// Linking a vector over its own view keeps that storage alive for the link:
-// nothing is released under the caller's feet.
+// Linking a vector over its own view keeps that storage alive for the link,
+// and the vector still releases it: nothing is released under the caller's
+// feet, and nothing is left for the caller to release.
 TEST(VectorLink, OverItsOwnViewKeepsTheStorage) {
     VECTORCLASS* v = VECTORCONSTRUCTOR(4, 1.5);
     const Array1D<double> view = v->RAW();
     v->LINK(view);
     ASSERT_EQ(v->LENGTH(), 4);
+    EXPECT_TRUE(v->M_RAW.owned());
     v->M_RAW(2) = 7.0;
     EXPECT_EQ(view(2), 7.0);
     EXPECT_EQ(v->M_RAW(4), 1.5);
-    double* storage_now_the_callers = view.data();
     DESTROY_VECTOR(v);
-    EXPECT_EQ(storage_now_the_callers[1], 7.0);
-    storage::release(storage_now_the_callers);
 }
