@@ -121,8 +121,12 @@ public:
 
     // Back to unset; releases the block it holds, if any.
     void reset() noexcept {
-        Array1D unset;
-        copy_view(unset);
+        first_ = nullptr;
+        count_ = 0;
+        stride_ = 1;
+        lower_ = 1;
+        upper_ = 0;
+        set_ = false;
         block_.reset();
     }
 

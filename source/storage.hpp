@@ -42,7 +42,9 @@ public:
     }
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
-    ~Block() { release(base_); }
+    ~Block() {
+        if (base_ != nullptr) release(base_);
+    }
 
     // Whether a block is held (possibly one of no bytes).
     explicit operator bool() const noexcept { return held_; }
@@ -57,8 +59,10 @@ public:
 
     // Gives the storage up now.
     void reset() noexcept {
-        Block gone;
-        swap_with(gone);
+        if (base_ != nullptr) release(base_);
+        base_ = nullptr;
+        bytes_ = 0;
+        held_ = false;
     }
     // Hands the storage over to the caller, who gives it back with release().
     void* hand_over() noexcept {
