@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,15 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "test_support.hpp"
+
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using test_support::bits;
+using test_support::same;
+
+constexpr double inf = test_support::kInf;
+constexpr double nan = test_support::kNaN;
 constexpr double dmax = std::numeric_limits<double>::max();
 constexpr double dmin = std::numeric_limits<double>::min();         // 2^-1022
 constexpr double tiny = std::numeric_limits<double>::denorm_min();  // 2^-1074
-
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 // Distance in representable doubles; NaN is at distance 0 from NaN only.
 std::uint64_t ulp_distance(double x, double y) {
@@ -37,9 +39,6 @@ std::uint64_t ulp_distance(double x, double y) {
   const std::uint64_t a = key(x), b = key(y);
   return a > b ? a - b : b - a;
 }
-
-// Same bits, or both NaN.
-bool same(double x, double y) { return bits(x) == bits(y) || (std::isnan(x) && std::isnan(y)); }
 
 std::string show(double x) {
   char text[64];
