@@ -15,22 +15,17 @@ public:
         if (n <= 0) return;
         operand.check_range(1, n);
         if (operand.contiguous()) {
-            address_ = operand.data();
+            address_ = &operand.unchecked(1);
             return;
         }
-        scratch_ = storage::acquire_doubles(n);
-        const double* e = operand.data();
-        const std::ptrdiff_t s = operand.stride();
-        for (std::int32_t i = 0; i < n; ++i) scratch_[i] = e[i * s];
-        address_ = scratch_;
+        scratch_ = storage::Block::doubles(n);
+        copy_elements(Array1D<double>(scratch_.as_doubles(), n), operand, n);
+        address_ = scratch_.as_doubles();
     }
-    ~ContiguousInput() { storage::release(scratch_); }
-    ContiguousInput(const ContiguousInput&) = delete;
-    ContiguousInput& operator=(const ContiguousInput&) = delete;
 
     const double* get() const noexcept { return address_; }
 
 private:
     const double* address_ = nullptr;
-    double* scratch_ = nullptr;
+    storage::Block scratch_;
 };

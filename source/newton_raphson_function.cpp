@@ -2,21 +2,24 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "storage.hpp"
 
 namespace NEWTONRAPHSONFUNCTIONCLASS_MOD {
 
-using VECTORCLASS_MOD::DESTROY_VECTOR;
 using VECTORCLASS_MOD::VECTORCONSTRUCTOR;
+using VECTORCLASS_MOD::VectorObject;
 
 namespace {
 
 // Two work points, each a copy of X, in which one coordinate at a time is
 // moved down and up by its step.
+// Both are destroyed when the call ends, whether it returns or a value
+// function throws: first the plus point, then the minus point.
 struct WorkPoints {
-    VECTORCLASS* plus;
-    VECTORCLASS* minus;
+    VectorObject plus;
+    VectorObject minus;
 
     WorkPoints(const VECTORCLASS& X, std::int32_t N)
         : plus(VECTORCONSTRUCTOR(N, 0.0)), minus(VECTORCONSTRUCTOR(N, 0.0)) {
@@ -24,8 +27,8 @@ struct WorkPoints {
         minus->VECTORASSIGNVECTOR(X);
     }
     ~WorkPoints() {
-        DESTROY_VECTOR(plus);
-        DESTROY_VECTOR(minus);
+        plus.reset();
+        minus.reset();
     }
     WorkPoints(const WorkPoints&) = delete;
     WorkPoints& operator=(const WorkPoints&) = delete;
@@ -48,10 +51,8 @@ std::int64_t steps_present(const Array1D<double>& RAWH, std::int32_t N) {
 // as an in-order loop reading plus(k), then minus(k), would find it.
 void check_gradients(const Array1D<double>& plus, const Array1D<double>& minus, std::int32_t N) {
     if (plus.size() >= N && minus.size() >= N) return;
-    if (plus.size() <= minus.size())
-        (void)plus(plus.size() + 1);
-    else
-        (void)minus(minus.size() + 1);
+    if (plus.size() <= minus.size()) fail_at(plus, plus.size() + 1);
+    fail_at(minus, minus.size() + 1);
 }
 
 // Element 1 of each array of NRF_GN's loop, and the distances between
@@ -122,7 +123,7 @@ VECTORCLASS NRF_GN(const VECTORCLASS& X, void* DATA, nr_fdouble_interface F, con
             central_differences<false>(c, strides, present, F, DATA, *points.plus, *points.minus);
     }
     // A STEP shorter than X ends the run at the first coordinate it lacks.
-    if (present < N) (void)RAWH(present + 1);
+    if (present < N) fail_at(RAWH, present + 1);
     return gradient;
 }
 
@@ -136,9 +137,9 @@ Array2D<double> NRF_HN(const VECTORCLASS& X, void* DATA, nr_fdouble_interface F,
     if (__builtin_mul_overflow(std::uint64_t(n), std::uint64_t(n), &bytes) ||
         __builtin_mul_overflow(bytes, std::uint64_t{sizeof(double)}, &bytes))
         fatal::diagnostic("Cannot allocate array - overflow on array size calculation.");
-    auto* block = static_cast<double*>(bytes == 0 ? nullptr : storage::acquire(bytes));
-    std::fill_n(block, n * n, 0.0);
-    const Array2D<double> HESS = Array2D<double>::column_major(block, n, n);
+    storage::Block block = storage::Block::of_bytes(bytes);
+    std::fill_n(block.as_doubles(), n * n, 0.0);
+    const Array2D<double> HESS = Array2D<double>::column_major(block.as_doubles(), n, n);
 
     WorkPoints points(X, N);
     const Array1D<double> RAWX = view_of(X, N);
@@ -149,7 +150,8 @@ Array2D<double> NRF_HN(const VECTORCLASS& X, void* DATA, nr_fdouble_interface F,
 
     // Room for the column being formed: all N values are formed before the
     // first is stored.
-    double* column = storage::acquire_doubles(N);
+    const storage::Block column_storage = storage::Block::doubles(N);
+    double* const column = column_storage.as_doubles();
     for (std::int64_t i = 1; i <= N; ++i) {
         XPLUS.unchecked(i) = XPLUS.unchecked(i) + RAWH(i);
         XMINUS.unchecked(i) = XMINUS.unchecked(i) - RAWH(i);
@@ -165,7 +167,8 @@ Array2D<double> NRF_HN(const VECTORCLASS& X, void* DATA, nr_fdouble_interface F,
         XPLUS.unchecked(i) = RAWX.unchecked(i);
         XMINUS.unchecked(i) = RAWX.unchecked(i);
     }
-    storage::release(column);
+    // The array is the caller's from here on.
+    (void)block.hand_over();
     return HESS;
 }
 
@@ -189,14 +192,18 @@ double NEWTONRAPHSONFUNCTIONCLASS::F_(const VECTORCLASS& X, void* DATA) {
 VECTORCLASS* NEWTONRAPHSONFUNCTIONCLASS::G_(const VECTORCLASS& X, void* DATA) {
     if (F == nullptr || G == nullptr)
         fatal::diagnostic("NEWTONRAPHSONFUNCTIONCLASS: G_ called on a disposed function object");
-    auto* result = new VECTORCLASS;
+    if (STEP == nullptr)
+        fatal::diagnostic("NEWTONRAPHSONFUNCTIONCLASS: G_ called on a function object without a step vector");
+    std::unique_ptr<VECTORCLASS> result(new VECTORCLASS);
     *result = G(X, DATA, F, *STEP);
-    return result;
+    return result.release();
 }
 
 MATRIXCLASS* NEWTONRAPHSONFUNCTIONCLASS::H_(const VECTORCLASS& X, void* DATA) {
     if (F == nullptr || G == nullptr || H == nullptr)
         fatal::diagnostic("NEWTONRAPHSONFUNCTIONCLASS: H_ called on a disposed function object");
+    if (STEP == nullptr)
+        fatal::diagnostic("NEWTONRAPHSONFUNCTIONCLASS: H_ called on a function object without a step vector");
     const Array2D<double> HESS = H(X, DATA, F, G, *STEP);
     return MATRIXCLASS_MOD::MATRIXBY2DDOUBLEARRAY(HESS);
 }

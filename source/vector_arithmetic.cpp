@@ -50,10 +50,10 @@ VECTORCLASS VECTORCLASS::VECTORXVECTORVECTOR(const VECTORCLASS& OTHER) const {
 // it in every position.
 VECTORCLASS VECTORCLASS::SCALARXVECTOR(double FACTOR) const {
     const std::int32_t n = LENGTH();
-    VECTORCLASS* filled = VECTORCONSTRUCTOR(n, FACTOR);
+    VectorObject filled(VECTORCONSTRUCTOR(n, FACTOR));
     VECTORCLASS B;
     B.VECTORCLASS::VECTORASSIGNVECTOR(*filled);
-    DESTROY_VECTOR(filled);
+    filled.reset();
     return elementwise(*this, B, n, vml::vdMul);
 }
 

@@ -10,76 +10,56 @@ namespace VECTORCLASS_MOD {
 
 namespace {
 
-// Gives up the array `a` refers to: released when it is the vector's own,
-// only dropped when it is a caller's. Leaves `a` unset.
-void give_up(Array1D<double>& a) noexcept {
-    if (a.owned()) storage::release(a.data());
-    a.reset();
-}
-
 // A vector's element count is a 32-bit signed integer.
-std::int32_t vector_count(const Array1D<const double>& a) {
-    if (a.size() > std::numeric_limits<std::int32_t>::max())
+std::int32_t vector_count(std::int64_t count) {
+    if (count > std::numeric_limits<std::int32_t>::max())
         fatal::diagnostic("array too long for a vector: more than 2147483647 elements");
-    return static_cast<std::int32_t>(a.size());
+    return static_cast<std::int32_t>(count);
 }
 
-// target(i) := source(i) for i = 1..n, each side with its own distance
-// between elements. The two are the very same elements or share no storage.
-void copy_elements(const Array1D<double>& target, const Array1D<const double>& source, std::int64_t n) {
-    target.check_range(1, n);
-    source.check_range(1, n);
-    double* t = target.data();
-    const double* s = source.data();
-    const std::ptrdiff_t ts = target.stride(), ss = source.stride();
-    if (t == s && ts == ss) return;
-    if (ts == 1 && ss == 1) {
-        std::copy_n(s, n, t);
-        return;
+// The source of a copy into `target`, readable for the whole copy.
+// Where the source shares storage with the target without being the very
+// same elements (a view, a section or a prefix of storage that the target
+// sees or keeps alive, which the assignment may give up, or an overlapping
+// section of one caller's array), it is copied aside first: the target then
+// receives the source's values as they were before the assignment began.
+struct ReadableSource {
+    storage::Block aside;
+    Array1D<const double> elements;
+
+    ReadableSource(const Array1D<double>& target, const Array1D<const double>& source) : elements(source) {
+        const bool same_elements = target.data() == source.data() && target.stride() == source.stride() &&
+                                   target.size() == source.size();
+        if (same_elements || !target.shares_storage_with(source)) return;
+        const std::int64_t n = source.size();
+        aside = storage::Block::doubles(n);
+        const Array1D<double> copy(aside.as_doubles(), n);
+        copy_elements(copy, source, n);
+        elements = copy;
     }
-    for (std::int64_t i = 0; i < n; ++i) t[i * ts] = s[i * ss];
-}
-
-// Where the copy into `target` reads `source` from: in place, unless the two
-// share storage without being the very same elements (a view or section of
-// the target's own array, which the assignment may give up, or an
-// overlapping section of one caller's array). Then the source is copied
-// aside first, into `aside`, which the caller releases; the assignment then
-// gives the target the source's values as they were before it began.
-Array1D<const double> readable_source(const Array1D<double>& target, const Array1D<const double>& source,
-                                      double*& aside) {
-    aside = nullptr;
-    const bool same_elements = target.data() == source.data() && target.stride() == source.stride() &&
-                               target.size() == source.size();
-    if (same_elements || !target.overlaps(source)) return source;
-    const std::int64_t n = source.size();
-    aside = storage::acquire_doubles(n);
-    const Array1D<double> copy(aside, n);
-    copy_elements(copy, source, n);
-    return copy;
-}
+};
 
 }  // namespace
 
 Array1D<double> acquire_vector_array(std::int32_t count) {
     const std::int32_t n = std::max(count, 0);
-    return Array1D<double>::owning(storage::acquire_doubles(n), n);
+    return Array1D<double>::holding(storage::Block::doubles(n), n);
 }
 
 void* VECTORCLASS::operator new(std::size_t bytes) { return storage::acquire(bytes); }
 void VECTORCLASS::operator delete(void* p) noexcept { storage::release(p); }
 
+// The elements move over; storage that the target held is kept only while
+// the new elements lie in it (a vector moved from a view of the target's
+// own array reads that array, so it must stay alive).
 VECTORCLASS::VECTORCLASS(VECTORCLASS&& other) noexcept : M_RAW(std::move(other.M_RAW)) {}
 
 VECTORCLASS& VECTORCLASS::operator=(VECTORCLASS&& other) noexcept {
-    if (this != &other) {
-        give_up(M_RAW);
-        M_RAW = std::move(other.M_RAW);
-    }
+    M_RAW = std::move(other.M_RAW);
     return *this;
 }
 
-VECTORCLASS::~VECTORCLASS() { give_up(M_RAW); }
+VECTORCLASS::~VECTORCLASS() = default;
 
 VECTORCLASS* VECTORCONSTRUCTOR(std::int32_t NELEM, double VALUE) {
     auto* v = new VECTORCLASS;
@@ -95,21 +75,20 @@ void DESTROY_VECTOR(VECTORCLASS*& V) {
     V = nullptr;
 }
 
-void VECTORCLASS::DISPOSEVECTOR() { give_up(M_RAW); }
+// Releases an array of the vector's own (a linked one is only dropped).
+void VECTORCLASS::DISPOSEVECTOR() { M_RAW.reset(); }
 
 void VECTORCLASS::DISPOSEVECTOR_AGAIN() { VECTORCLASS::DISPOSEVECTOR(); }
 
-// An array of the vector's own that is replaced is released, unless the new
-// array lies in it (LINK over the vector's own view): that storage then stays
-// alive for the link, and becomes the caller's.
+// A link over elements of the vector's own array (a view or a section of it)
+// keeps that array alive until the vector next gives up its array; an array
+// of its own that the link does not lie in is released.
 void VECTORCLASS::LINK(Array1D<double> ARRAY) {
-    const std::int32_t n = vector_count(ARRAY);
-    if (M_RAW.overlaps(ARRAY)) M_RAW.reset();
-    give_up(M_RAW);
-    M_RAW = Array1D<double>(ARRAY.data(), n, ARRAY.stride(), 1);
+    (void)vector_count(ARRAY.size());
+    M_RAW = ARRAY.renumbered(1);
 }
 
-std::int32_t VECTORCLASS::LENGTH() const { return static_cast<std::int32_t>(M_RAW.size()); }
+std::int32_t VECTORCLASS::LENGTH() const { return vector_count(M_RAW.size()); }
 
 bool VECTORCLASS::ISEMPTY() const { return !M_RAW.is_set(); }
 
@@ -129,28 +108,23 @@ void VECTORASSIGNMENTLHSPREPROCESSING(VECTORCLASS& THIS, const VECTORCLASS& OTHE
 }
 
 void VECTORCLASS::VECTORASSIGNVECTOR(const VECTORCLASS& OTHER) {
-    double* aside = nullptr;
-    const Array1D<const double> source = readable_source(M_RAW, OTHER.M_RAW, aside);
+    const ReadableSource source(M_RAW, OTHER.M_RAW);
     VECTORASSIGNMENTLHSPREPROCESSING(*this, OTHER);
-    copy_elements(M_RAW, source, M_RAW.size());
-    storage::release(aside);
+    copy_elements(M_RAW, source.elements, M_RAW.size());
 }
 
 void VECTORCLASS::VECTORASSIGNARRAY(Array1D<const double> ARRAY) {
-    const std::int32_t n = vector_count(ARRAY);
-    const Array1D<const double> array = ARRAY.renumbered(1);
-    double* aside = nullptr;
-    const Array1D<const double> source = readable_source(M_RAW, array, aside);
+    const std::int32_t n = vector_count(ARRAY.size());
+    const ReadableSource source(M_RAW, ARRAY.renumbered(1));
     if (M_RAW.is_set()) {
         if (LENGTH() != n) {
-            give_up(M_RAW);
+            M_RAW.reset();
             M_RAW = acquire_vector_array(n);
         }
     } else {
         M_RAW = acquire_vector_array(n);
     }
-    copy_elements(M_RAW, source, LENGTH());
-    storage::release(aside);
+    copy_elements(M_RAW, source.elements, LENGTH());
 }
 
 void VECTORCLASS::VECTORASSIGNSCALAR(double VALUE) {
@@ -163,11 +137,9 @@ void VECTORCLASS::VECTORASSIGNSCALAR(double VALUE) {
 
 void VECTORCLASS::ARRAYASSIGNVECTOR(Array1D<double> ARRAY) const {
     const Array1D<double> array = ARRAY.renumbered(1);
-    double* aside = nullptr;
-    const Array1D<const double> source = readable_source(array, M_RAW, aside);
+    const ReadableSource source(array, M_RAW);
     // A vector shorter than the array ends the run at its element LENGTH + 1.
-    copy_elements(array, source, array.size());
-    storage::release(aside);
+    copy_elements(array, source.elements, array.size());
 }
 
 }  // namespace VECTORCLASS_MOD

@@ -5,7 +5,13 @@
 //   - holding its own array: consecutive doubles the vector type acquired;
 //   - linked: a caller's array laid under it by LINK, with the caller's
 //     distance between elements; never released by the vector type.
-// A vector holding an array of zero elements is not empty.
+// A vector holding an array of zero elements is not empty. A vector linked
+// over elements of its own array (a view or a section of it) keeps that
+// array alive, and releases it when it next gives up its array: on
+// DISPOSEVECTOR, an assignment of another length, a LINK elsewhere, or its
+// end. M_RAW.owned() tells whether a vector holds storage of its own.
+// LENGTH ends the run for an M_RAW of more than 2,147,483,647 elements, so
+// no operation ever works with a count that does not fit.
 //
 // The operations form one table, the virtual functions below in their fixed
 // order. "Through the table" is a virtual call; where an operation must use
@@ -21,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "checked_array.hpp"
 
@@ -74,7 +81,7 @@ public:
     virtual void DISPOSEVECTOR_AGAIN();
     // --- End of the table. ---
 
-    // Releases an array of the vector's own that is still held.
+    // Releases the storage of the vector's own that it still holds.
     virtual ~VECTORCLASS();
 
     // Vector objects come from the toolkit's storage, like their arrays.
@@ -89,6 +96,13 @@ VECTORCLASS* VECTORCONSTRUCTOR(std::int32_t NELEM, double VALUE);
 // Disposes V's array through its table, releases the object, unsets V.
 // Does nothing when V is unset.
 void DESTROY_VECTOR(VECTORCLASS*& V);
+
+// Owns a vector object handed out by reference and destroys it with
+// DESTROY_VECTOR when the owner ends, however that comes about.
+struct DestroyVector {
+    void operator()(VECTORCLASS* v) const { DESTROY_VECTOR(v); }
+};
+using VectorObject = std::unique_ptr<VECTORCLASS, DestroyVector>;
 // Gives THIS an array of LENGTH(OTHER) elements unless it already has that many.
 void VECTORASSIGNMENTLHSPREPROCESSING(VECTORCLASS& THIS, const VECTORCLASS& OTHER);
 // Returns only when the two lengths are equal; "FATAL.VECT.2" otherwise.

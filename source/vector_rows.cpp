@@ -2,27 +2,12 @@
 // that holds its own array and shares no storage with the arguments.
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "storage.hpp"
 #include "vector_mod.hpp"
 
 namespace VECTORCLASS_MOD {
-
-namespace {
-
-// target[0..n) := source(1..n), in index order.
-void gather(double* target, const Array1D<double>& source, std::int64_t n) {
-    source.check_range(1, n);
-    const double* e = source.data();
-    const std::ptrdiff_t s = source.stride();
-    if (s == 1) {
-        std::copy_n(e, n, target);
-        return;
-    }
-    for (std::int64_t i = 0; i < n; ++i) target[i] = e[i * s];
-}
-
-}  // namespace
 
 VECTORCLASS* VECTORCLASS::APPEND(const VECTORCLASS& OTHER) const {
     const std::int32_t m = LENGTH();
@@ -32,16 +17,16 @@ VECTORCLASS* VECTORCLASS::APPEND(const VECTORCLASS& OTHER) const {
         fatal::diagnostic("APPEND: the joined vector would hold more than 2147483647 elements");
     const auto n = static_cast<std::int32_t>(total);
 
-    auto* result = new VECTORCLASS;
+    std::unique_ptr<VECTORCLASS> result(new VECTORCLASS);
     result->M_RAW = acquire_vector_array(n);
     double* r = result->M_RAW.data();
-    gather(r, M_RAW, m);
+    copy_elements(Array1D<double>(r, m), M_RAW, m);
     // Every element of OTHER is read before the first of them is written.
-    double* scratch = storage::acquire_doubles(k);
-    gather(scratch, OTHER.M_RAW, k);
-    std::copy_n(scratch, k, r + m);
-    storage::release(scratch);
-    return result;
+    const storage::Block scratch = storage::Block::doubles(k);
+    const Array1D<double> other(scratch.as_doubles(), k);
+    copy_elements(other, OTHER.M_RAW, k);
+    copy_elements(Array1D<double>(r + m, k), other, k);
+    return result.release();
 }
 
 // Only the flags 1 to LENGTH count: the result holds exactly the elements
@@ -55,10 +40,9 @@ VECTORCLASS* VECTORCLASS::SUPPRESSROW(Array1D<const bool> SUPPRESS) const {
     for (std::int64_t i = 1; i <= present; ++i)
         if (flags.unchecked(i)) --NO;
 
-    auto* result = new VECTORCLASS;
-    VECTORCLASS* zeros = VECTORCONSTRUCTOR(NO, 0.0);
+    std::unique_ptr<VECTORCLASS> result(new VECTORCLASS);
+    const VectorObject zeros(VECTORCONSTRUCTOR(NO, 0.0));
     result->VECTORASSIGNVECTOR(*zeros);
-    DESTROY_VECTOR(zeros);
     const Array1D<double> A = result->RAW();
     const Array1D<double> B = RAW();
 
@@ -69,8 +53,8 @@ VECTORCLASS* VECTORCLASS::SUPPRESSROW(Array1D<const bool> SUPPRESS) const {
     for (std::int64_t i = 1; i <= readable; ++i) {
         if (!flags.unchecked(i)) A(j++) = B.unchecked(i);
     }
-    if (n > readable) (void)flags(readable + 1);
-    return result;
+    if (n > readable) fail_at(flags, readable + 1);
+    return result.release();
 }
 
 }  // namespace VECTORCLASS_MOD

@@ -19,10 +19,12 @@
 // with the exponent 2.0 is exactly x * x (one rounding).
 //
 // Every function uses the widest vector instructions the processor has,
-// chosen at run time. For sine, cosine and power the environment variable
-// VML_ISA (sse2, sse4, avx, avx2 or avx512), read once, lowers that choice;
-// their last bit may differ between instruction sets, never by more than
-// the 1-ulp bound.
+// chosen at run time from what the processor reports: the arithmetic loops
+// by the dynamic loader (one clone per instruction set), sine, cosine and
+// power on their first call (vml_dispatch.hpp; tests may lower that choice).
+// Nothing else, no setting and no environment, takes part. The last bit of
+// a sine, cosine or power may differ between instruction sets, never by
+// more than the 1-ulp bound.
 #pragma once
 
 #include <cstdint>

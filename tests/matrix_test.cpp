@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "child_process.hpp"
 #include "matrix_mod.hpp"
+#include "test_support.hpp"
 
 using MATRIXCLASS_MOD::MATRIXBY2DDOUBLEARRAY;
 using MATRIXCLASS_MOD::MATRIXCLASS;
 using Dim = Array2D<double>::Dim;
+using namespace test_support;
 
 namespace {
 // The matrix object only; the arrays here are the tests' own.
@@ -106,9 +107,6 @@ TEST(Matrix, ElementOutsideTheBoundsEndsTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
-        const ChildResult r = run_scenario(c.scenario);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.status, 2);
+        expect_run_end(run_scenario(c.scenario), Stream::err, c.err, fatal::kDiagnosticStatus);
     }
 }

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
+#include "test_support.hpp"
+
+using namespace test_support;
 
 namespace {
 
@@ -184,11 +186,7 @@ TEST_P(MisuseRow, EndsTheRunAsTheReadmeSays) {
     for (const Case& c : row.cases) {
         SCOPED_TRACE(c.scenario);
         EXPECT_TRUE(instance_of(c.line, row)) << "the case's text is not the README's: " << c.line;
-        const ChildResult r = run_scenario(c.scenario);
-        EXPECT_EQ(r.out, on_stdout ? c.line : "");
-        EXPECT_EQ(r.err, on_stdout ? "" : c.line);
-        EXPECT_EQ(r.status, row.status);
-        EXPECT_EQ(r.signal, 0);
+        expect_run_end(run_scenario(c.scenario), on_stdout ? Stream::out : Stream::err, c.line, row.status);
     }
 }
 

@@ -1,41 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
 #include "newton_raphson_function.hpp"
 #include "parabola.hpp"
 #include "storage.hpp"
+#include "test_support.hpp"
 
 using namespace NEWTONRAPHSONFUNCTIONCLASS_MOD;
+using namespace test_support;
 
 namespace {
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-
-std::vector<std::uint64_t> bits(const std::vector<double>& xs) {
-    std::vector<std::uint64_t> b;
-    for (double x : xs) b.push_back(bits(x));
-    return b;
-}
-
-std::vector<std::vector<std::uint64_t>> bits(const std::vector<std::vector<double>>& rows) {
-    std::vector<std::vector<std::uint64_t>> b;
-    for (const auto& row : rows) b.push_back(bits(row));
-    return b;
-}
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
 // --- Owning handles, so that every test frees what it makes ---
 
 struct DestroyVector {
@@ -197,10 +179,7 @@ protected:
 // --- The driver ---
 
 TEST(Driver, RunsSilentlyAndSucceeds) {
-    const ChildResult r = run_child(DRIVER_EXE, {});
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
+    expect_run_end(run_child(DRIVER_EXE, {}), Stream::out, "", 0);
 }
 
 TEST(FunctionObject, ParabolaFiguresAreBitExact) {
@@ -259,26 +238,19 @@ TEST(Parabola, Values) {
         const Vector X = make_vector(c.x);
         for (void* data : {static_cast<void*>(nullptr), static_cast<void*>(&token)}) {
             const double v = PARABFX(*X, data);
-            if (std::isnan(c.expected))
-                EXPECT_TRUE(std::isnan(v)) << v;
-            else
-                EXPECT_EQ(bits(v), bits(c.expected)) << v;
+            EXPECT_TRUE(same(v, c.expected)) << v << " (bits " << std::hex << bits(v) << ")";
         }
     }
 }
 
 TEST(Parabola, EmptyVectorIsABoundsViolation) {
-    const ChildResult r = run_scenario("parabola_of_empty_vector");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "index 1 of dimension 1 is outside the array bounds 1:0\n");
-    EXPECT_EQ(r.status, 2);
+    expect_run_end(run_scenario("parabola_of_empty_vector"), Stream::err,
+                   "index 1 of dimension 1 is outside the array bounds 1:0\n", fatal::kDiagnosticStatus);
 }
 
 TEST(Parabola, ZeroLengthVectorIsABoundsViolation) {
-    const ChildResult r = run_scenario("parabola_of_zero_length_vector");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "index 1 of dimension 1 is outside the array bounds 1:0\n");
-    EXPECT_EQ(r.status, 2);
+    expect_run_end(run_scenario("parabola_of_zero_length_vector"), Stream::err,
+                   "index 1 of dimension 1 is outside the array bounds 1:0\n", fatal::kDiagnosticStatus);
 }
 
 // --- NRF_GN ---
@@ -498,7 +470,7 @@ TEST_P(EndedRunTest, EndsWithTheDiagnostic) {
     const ChildResult r = run_scenario(GetParam().scenario);
     EXPECT_EQ(r.out, GetParam().out);
     EXPECT_EQ(r.err, GetParam().err);
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, fatal::kDiagnosticStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -547,26 +519,22 @@ private:
 // From N = 1,518,500,250 on, N * N * 8 does not fit in 64 bits; the run ends
 // before any storage is requested (the next request is armed to fail).
 TEST(Hessian, ByteCountOverflowEndsTheRunBeforeAnyRequest) {
-    const ChildResult r = run_scenario("nrf_hessian_size_overflows");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Cannot allocate array - overflow on array size calculation.\n");
-    EXPECT_EQ(r.status, 2);
+    expect_run_end(run_scenario("nrf_hessian_size_overflows"), Stream::err,
+                   "Cannot allocate array - overflow on array size calculation.\n", fatal::kDiagnosticStatus);
 }
 
 TEST(Hessian, LargestByteCountThatFitsIsRequestedAndRefused) {
     const AllocatorMayReturnNull null_on_refusal;
-    const ChildResult r = run_scenario("nrf_hessian_size_fits_but_is_refused");
-    std::string err = r.err;
+    ChildResult r = run_scenario("nrf_hessian_size_fits_but_is_refused");
     if (built_with_address_sanitizer()) {
         // The sanitizer's allocator notes the refusal on a line of its own.
+        std::string& err = r.err;
         const std::size_t end = err.find('\n');
         if (err.starts_with("==") && end != std::string::npos &&
             err.find("==WARNING: AddressSanitizer failed to allocate 0x") < end)
             err.erase(0, end + 1);
     }
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(err, "insufficient virtual memory\n");
-    EXPECT_EQ(r.status, 2);
+    expect_run_end(r, Stream::err, "insufficient virtual memory\n", fatal::kDiagnosticStatus);
 }
 
 // --- NEWNRF_F and the object's operations ---

@@ -12,7 +12,9 @@
 #include <ostream>
 #include <string>
 
-#include "child_process.hpp"
+#include "test_support.hpp"
+
+using namespace test_support;
 
 namespace {
 
@@ -90,9 +92,8 @@ TEST_P(StorageFaults, EveryRequestFailsInTurnThenTheOperationCompletes) {
     for (; k <= kLimit; ++k) {
         const ChildResult r = run_failing(row.scenario, k);
         if (r.status == 0 && r.err == "scenario returned\n" && r.out.empty()) break;
-        EXPECT_EQ(r.out, "") << "request " << k;
-        EXPECT_EQ(r.err, "insufficient virtual memory\n") << "request " << k;
-        EXPECT_EQ(r.status, 2) << "request " << k;
+        SCOPED_TRACE(testing::Message() << "request " << k);
+        expect_run_end(r, Stream::err, "insufficient virtual memory\n", fatal::kDiagnosticStatus);
         if (testing::Test::HasFailure()) return;
     }
     ASSERT_LE(k, kLimit) << "never completed";
@@ -110,9 +111,7 @@ class RefusedStorage : public testing::TestWithParam<const char*> {};
 TEST_P(RefusedStorage, UnderALimitedAddressSpace) {
     if (built_with_address_sanitizer()) GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
     const ChildResult r = run_scenario(GetParam(), ChildOptions{.address_space_limit = 1ull << 30});
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "insufficient virtual memory\n");
-    EXPECT_EQ(r.status, 2);
+    expect_run_end(r, Stream::err, "insufficient virtual memory\n", fatal::kDiagnosticStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, RefusedStorage, testing::Values("faults_refused_sum", "faults_refused_gradient"),

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checked_array.hpp"
 #include "child_process.hpp"
 #include "fatal.hpp"
 #include "storage.hpp"
@@ -30,6 +31,22 @@ inline std::vector<std::uint64_t> bits(const std::vector<double>& xs) {
     std::vector<std::uint64_t> b;
     b.reserve(xs.size());
     for (double x : xs) b.push_back(bits(x));
+    return b;
+}
+
+inline std::vector<std::vector<std::uint64_t>> bits(const std::vector<std::vector<double>>& rows) {
+    std::vector<std::vector<std::uint64_t>> b;
+    b.reserve(rows.size());
+    for (const std::vector<double>& row : rows) b.push_back(bits(row));
+    return b;
+}
+
+// Elements lower() to upper() of an array reference (a vector's M_RAW, a
+// caller's section).
+inline std::vector<std::uint64_t> bits(const Array1D<double>& a) {
+    std::vector<std::uint64_t> b;
+    b.reserve(static_cast<std::size_t>(a.size()));
+    for (std::int64_t i = a.lower(); i <= a.upper(); ++i) b.push_back(bits(a(i)));
     return b;
 }
 

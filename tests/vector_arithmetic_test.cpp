@@ -1,20 +1,19 @@
 // Element-wise sum, difference and product, scaling and the dot product.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
-#include <limits>
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
 #include "recording_vector.hpp"
+#include "test_support.hpp"
 #include "vector_checks.hpp"
 #include "vector_mod.hpp"
 
 using namespace VECTORCLASS_MOD;
+using namespace test_support;
 
 namespace {
 
@@ -159,7 +158,7 @@ TEST(ElementwiseArithmetic, LinkedOperandsAreReadInIndexOrder) {
         l.LINK(Array1D<double>(caller.data() + layout.first, 3, layout.stride));
         const VECTORCLASS o = own({10.0, 20.0, 30.0});
         const Snapshot l0 = snapshot(l);
-        ASSERT_EQ(l0.values, array_bits(x));
+        ASSERT_EQ(l0.values, bits(x));
 
         EXPECT_TRUE(is_new_vector(l.VECTORPLUSVECTOR(o), {11.0, 22.0, 33.0}));
         EXPECT_TRUE(is_new_vector(o.VECTORPLUSVECTOR(l), {11.0, 22.0, 33.0}));
@@ -173,7 +172,7 @@ TEST(ElementwiseArithmetic, LinkedOperandsAreReadInIndexOrder) {
         EXPECT_EQ(bits(o.VECTORXVECTORSCALAR(l)), bits(140.0));
         EXPECT_EQ(bits(l.VECTORXVECTORSCALAR(l)), bits(14.0));
 
-        EXPECT_EQ(array_bits(caller), array_bits(layout.storage));
+        EXPECT_EQ(bits(caller), bits(layout.storage));
         EXPECT_EQ(snapshot(l), l0);
     }
 }
@@ -193,9 +192,7 @@ TEST(VectorFatalCodes, OperandsOfDifferentLengthsEndTheRunBeforeAnyStorageReques
           "arithmetic_minus_empty_1", "arithmetic_times_empty_1", "arithmetic_dot_empty_1"}) {
         SCOPED_TRACE(scenario);
         const ChildResult r = run_scenario(scenario);
-        EXPECT_EQ(r.out, " FATAL.VECT.2\r\n");
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.status, 1);
+        expect_run_end(r, Stream::out, " FATAL.VECT.2\r\n", fatal::kVectorCodeStatus);
     }
 }
 
@@ -205,17 +202,13 @@ TEST(ArithmeticStorage, AFailedRequestEndsTheRun) {
           "arithmetic_times_scratch_of_other_fails", "arithmetic_scale_work_vector_storage_fails"}) {
         SCOPED_TRACE(scenario);
         const ChildResult r = run_scenario(scenario);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "insufficient virtual memory\n");
-        EXPECT_EQ(r.status, 2);
+        expect_run_end(r, Stream::err, "insufficient virtual memory\n", fatal::kDiagnosticStatus);
     }
 }
 
 TEST(ArithmeticStorage, ContiguousOperandsAreHandedOverWithoutScratchCopies) {
     const ChildResult r = run_scenario("arithmetic_contiguous_operands_take_no_scratch");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "scenario returned\n");
-    EXPECT_EQ(r.status, 0);
+    expect_run_end(r, Stream::err, "scenario returned\n", 0);
 }
 
 // Which calls go through the operation table (and so reach a derived type's

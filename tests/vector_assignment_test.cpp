@@ -20,43 +20,26 @@
 #include <tuple>
 #include <vector>
 
-#include "child_process.hpp"
 #include "recording_vector.hpp"
 #include "storage.hpp"
+#include "test_support.hpp"
 #include "vector_mod.hpp"
 
 using namespace VECTORCLASS_MOD;
+using namespace test_support;
 
 namespace {
-
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 // Values whose bits a copy must keep: a negative zero, the smallest
 // subnormal, an infinity and a NaN with a payload among them.
 const std::array<double, 6> kValues = {
-    0.1, -0.0, std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::infinity(),
+    0.1, -0.0, std::numeric_limits<double>::denorm_min(), -kInf,
     std::bit_cast<double>(std::uint64_t{0x7ff8'0000'0000'1234}), -3.5};
 
 std::vector<std::uint64_t> value_bits(std::int64_t n) {
     std::vector<std::uint64_t> b;
     for (std::int64_t k = 0; k < n; ++k) b.push_back(bits(kValues[static_cast<std::size_t>(k)]));
     return b;
-}
-
-// The bits of elements 1 to LENGTH of `v`.
-std::vector<std::uint64_t> element_bits(const VECTORCLASS& v) {
-    std::vector<std::uint64_t> b;
-    for (std::int64_t i = 1; i <= v.M_RAW.size(); ++i) b.push_back(bits(v.M_RAW(i)));
-    return b;
-}
-
-// Runs `f` with the next storage request set to fail: if `f` makes one, the
-// test run ends there with "insufficient virtual memory".
-template <class F>
-void without_storage_requests(F&& f) {
-    storage::fail_request(1);
-    f();
-    storage::fail_request(0);
 }
 
 enum class Op { Vector, Array };
@@ -167,7 +150,7 @@ TEST_P(Assignment, TargetEndsWithTheSourcesCountAndBits) {
 
     EXPECT_FALSE(t.ISEMPTY());
     ASSERT_EQ(t.LENGTH(), n);
-    EXPECT_EQ(element_bits(t), value_bits(n));
+    EXPECT_EQ(bits(t.M_RAW), value_bits(n));
     if (kept) {
         // The same array, and a view taken before shows the new values.
         EXPECT_EQ(t.M_RAW.data(), before.data());
@@ -185,7 +168,7 @@ TEST_P(Assignment, TargetEndsWithTheSourcesCountAndBits) {
 
     // The source is unchanged and shares nothing with the target.
     if (c.n >= 0) {
-        EXPECT_EQ(element_bits(source_vector), value_bits(n));
+        EXPECT_EQ(bits(source_vector.M_RAW), value_bits(n));
     }
     for (std::size_t k = 0; k < source_array.size(); ++k) EXPECT_EQ(bits(source_array[k]), bits(kValues[k]));
     if (n > 0) {
@@ -287,7 +270,7 @@ TEST_P(SelfAssignment, ChangesNothingAndMakesNoStorageRequest) {
     const auto& [c, op_] = GetParam();
     const Op op = op_;  // a plain variable, so that lambdas may capture it
     set_up_target(c.target, c.m);
-    const std::vector<std::uint64_t> old = element_bits(t);
+    const std::vector<std::uint64_t> old = bits(t.M_RAW);
     const double* data = t.M_RAW.data();
     const bool was_owned = t.M_RAW.owned();
     without_storage_requests([&] {
@@ -299,7 +282,7 @@ TEST_P(SelfAssignment, ChangesNothingAndMakesNoStorageRequest) {
     // An empty vector becomes one of zero elements.
     EXPECT_FALSE(t.ISEMPTY());
     EXPECT_EQ(t.LENGTH(), c.m);
-    EXPECT_EQ(element_bits(t), old);
+    EXPECT_EQ(bits(t.M_RAW), old);
     if (c.target != Target::Empty) {
         EXPECT_EQ(t.M_RAW.data(), data);
         EXPECT_EQ(t.M_RAW.owned(), was_owned);
@@ -368,7 +351,7 @@ TEST_P(OverlappingSource, TargetEndsWithTheSourcesValuesFromBeforeTheAssignment)
     }
 
     ASSERT_EQ(t.LENGTH(), c.source.count);
-    EXPECT_EQ(element_bits(t), expected);
+    EXPECT_EQ(bits(t.M_RAW), expected);
     if (equal_counts) {
         EXPECT_EQ(t.M_RAW.data(), data);
     } else {
@@ -467,7 +450,7 @@ TEST_P(ArrayFromVector, ArrayTakesTheFirstElementsAndTheVectorStays) {
     std::array<double, 8> dest{};
     for (std::size_t k = 0; k < dest.size(); ++k) dest[k] = -50.0 - static_cast<double>(k);
     const std::array<double, 8> original = dest;
-    const std::vector<std::uint64_t> old = element_bits(t);
+    const std::vector<std::uint64_t> old = bits(t.M_RAW);
     const double* data = t.M_RAW.data();
 
     without_storage_requests([&] {
@@ -479,7 +462,7 @@ TEST_P(ArrayFromVector, ArrayTakesTheFirstElementsAndTheVectorStays) {
         expected[static_cast<std::size_t>(c.array.offset + (k - 1) * c.array.stride)] = t.M_RAW(k);
     EXPECT_EQ(dest, expected);
     EXPECT_EQ(t.ISEMPTY(), c.vector == Target::Empty);
-    EXPECT_EQ(element_bits(t), old);
+    EXPECT_EQ(bits(t.M_RAW), old);
     EXPECT_EQ(t.M_RAW.data(), data);
 }
 
@@ -571,8 +554,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RunEnd {
     const char* scenario;
-    const char* out;
-    const char* err;
+    Stream stream;
+    const char* text;
     int status;
 };
 void PrintTo(const RunEnd& r, std::ostream* os) { *os << r.scenario; }
@@ -581,21 +564,23 @@ class AssignmentRunEnd : public testing::TestWithParam<RunEnd> {};
 
 TEST_P(AssignmentRunEnd, EndsAsTheUserSeesIt) {
     const RunEnd& e = GetParam();
-    const ChildResult r = run_scenario(e.scenario);
-    EXPECT_EQ(r.out, e.out);
-    EXPECT_EQ(r.err, e.err);
-    EXPECT_EQ(r.status, e.status);
-    EXPECT_EQ(r.signal, 0);
+    expect_run_end(run_scenario(e.scenario), e.stream, e.text, e.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, AssignmentRunEnd,
     testing::Values(
-        RunEnd{"scalar_into_disposed_vector", " FATAL.VECT.1\r\n", "", 1},
-        RunEnd{"array_from_shorter_vector", "", "index 4 of dimension 1 is outside the array bounds 1:3\n", 2},
-        RunEnd{"array_from_empty_vector", "", "index 1 of dimension 1 is outside the array bounds 1:0\n", 2},
-        RunEnd{"assign_too_long_array", "", "array too long for a vector: more than 2147483647 elements\n", 2},
-        RunEnd{"assign_vector_into_empty_refused", "", "insufficient virtual memory\n", 2},
-        RunEnd{"assign_vector_of_other_length_refused", "", "insufficient virtual memory\n", 2},
-        RunEnd{"assign_array_into_linked_refused", "", "insufficient virtual memory\n", 2}),
+        RunEnd{"scalar_into_disposed_vector", Stream::out, " FATAL.VECT.1\r\n", fatal::kVectorCodeStatus},
+        RunEnd{"array_from_shorter_vector", Stream::err, "index 4 of dimension 1 is outside the array bounds 1:3\n",
+               fatal::kDiagnosticStatus},
+        RunEnd{"array_from_empty_vector", Stream::err, "index 1 of dimension 1 is outside the array bounds 1:0\n",
+               fatal::kDiagnosticStatus},
+        RunEnd{"assign_too_long_array", Stream::err, "array too long for a vector: more than 2147483647 elements\n",
+               fatal::kDiagnosticStatus},
+        RunEnd{"assign_vector_into_empty_refused", Stream::err, "insufficient virtual memory\n",
+               fatal::kDiagnosticStatus},
+        RunEnd{"assign_vector_of_other_length_refused", Stream::err, "insufficient virtual memory\n",
+               fatal::kDiagnosticStatus},
+        RunEnd{"assign_array_into_linked_refused", Stream::err, "insufficient virtual memory\n",
+               fatal::kDiagnosticStatus}),
     [](const testing::TestParamInfo<RunEnd>& info) { return std::string(info.param.scenario); });

@@ -3,34 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "test_support.hpp"
 #include "vector_mod.hpp"
 
 namespace vector_checks {
 
 using VECTORCLASS_MOD::VECTORCLASS;
-
-inline constexpr double kInf = std::numeric_limits<double>::infinity();
-inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-inline std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+using test_support::bits;
+using test_support::same;
 
 inline VECTORCLASS own(const std::vector<double>& values) {
     VECTORCLASS x;
     x.VECTORASSIGNARRAY(Array1D<const double>(values.data(), static_cast<std::int64_t>(values.size())));
     return x;
-}
-
-// A NaN expected matches any NaN; every other value must match to the bit.
-inline bool same(double got, double expected) {
-    return std::isnan(expected) ? std::isnan(got) : bits(got) == bits(expected);
 }
 
 // A new vector of the vector type's own: consecutive elements numbered from
@@ -61,17 +51,7 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-inline Snapshot snapshot(const VECTORCLASS& v) {
-    Snapshot s{v.ISEMPTY(), v.M_RAW.data(), v.M_RAW.stride(), {}};
-    for (std::int32_t i = 1; i <= v.LENGTH(); ++i) s.values.push_back(bits(v.M_RAW(i)));
-    return s;
-}
-
-inline std::vector<std::uint64_t> array_bits(const std::vector<double>& a) {
-    std::vector<std::uint64_t> b;
-    for (double x : a) b.push_back(bits(x));
-    return b;
-}
+inline Snapshot snapshot(const VECTORCLASS& v) { return {v.ISEMPTY(), v.M_RAW.data(), v.M_RAW.stride(), bits(v.M_RAW)}; }
 
 // Writes into every element of the result through RAW: the result shares no
 // storage with the operands, so they must not change.

@@ -5,17 +5,17 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
 #include "recording_vector.hpp"
+#include "test_support.hpp"
 #include "vector_checks.hpp"
 #include "vector_mod.hpp"
 #include "vml.hpp"
 
 using namespace VECTORCLASS_MOD;
+using namespace test_support;
 
 namespace {
 
@@ -127,14 +127,14 @@ TEST(ElementwiseFunctions, LinkedOperandsAreReadInIndexOrder) {
         VECTORCLASS l;
         l.LINK(Array1D<double>(caller.data() + layout.first, 3, layout.stride));
         const Snapshot l0 = snapshot(l);
-        ASSERT_EQ(l0.values, array_bits(x));
+        ASSERT_EQ(l0.values, bits(x));
         for (const Function& f : kFunctions) {
             SCOPED_TRACE(f.name);
             const VECTORCLASS r = f.op(l);
             EXPECT_TRUE(is_new_vector(r, one_by_one(f, x)));
             scribble(r);
         }
-        EXPECT_EQ(array_bits(caller), array_bits(layout.storage));
+        EXPECT_EQ(bits(caller), bits(layout.storage));
         EXPECT_EQ(snapshot(l), l0);
     }
 }
@@ -157,8 +157,6 @@ TEST(FunctionsStorage, AFailedRequestEndsTheRun) {
     for (const char* scenario : {"functions_sin_result_storage_fails", "functions_sin_scratch_fails"}) {
         SCOPED_TRACE(scenario);
         const ChildResult r = run_scenario(scenario);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "insufficient virtual memory\n");
-        EXPECT_EQ(r.status, 2);
+        expect_run_end(r, Stream::err, "insufficient virtual memory\n", fatal::kDiagnosticStatus);
     }
 }

@@ -1,19 +1,18 @@
 // Maxima, the Euclidean norm and normalisation, compared bit for bit.
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "recording_vector.hpp"
+#include "test_support.hpp"
 #include "vector_checks.hpp"
 #include "vector_mod.hpp"
 
 using namespace VECTORCLASS_MOD;
+using namespace test_support;
 using namespace vector_checks;
 
 namespace {
@@ -23,10 +22,8 @@ constexpr double kLowest = -1.7976931348623157e308;
 // Bits equal, except that any NaN matches an expected NaN: the sign and
 // payload of a NaN made by arithmetic are the processor's.
 void expect_same(double actual, double expected, const std::string& where) {
-    if (std::isnan(expected))
-        EXPECT_TRUE(std::isnan(actual)) << where << ": got " << actual;
-    else
-        EXPECT_EQ(bits(actual), bits(expected)) << where << ": got " << actual << ", expected " << expected;
+    EXPECT_TRUE(same(actual, expected)) << where << ": got " << actual << " (bits " << std::hex << bits(actual)
+                                        << "), expected " << expected << " (bits " << bits(expected) << ")";
 }
 
 void expect_elements(const VECTORCLASS& v, const std::vector<double>& expected, const std::string& where) {

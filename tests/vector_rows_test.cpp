@@ -9,12 +9,13 @@
 #include <typeinfo>
 #include <vector>
 
-#include "child_process.hpp"
 #include "recording_vector.hpp"
+#include "test_support.hpp"
 #include "vector_checks.hpp"
 #include "vector_mod.hpp"
 
 using namespace VECTORCLASS_MOD;
+using namespace test_support;
 using namespace vector_checks;
 
 namespace {
@@ -216,25 +217,19 @@ TEST(SuppressRow, TooFewFlagsEndTheRunAtTheFirstMissingFlag) {
         {"suppressrow_without_flags", "index 1 of dimension 1 is outside the array bounds 1:0\n"},
     };
     for (const Case& c : cases) {
-        const ChildResult r = run_scenario(c.scenario);
-        EXPECT_EQ(r.out, "") << c.scenario;
-        EXPECT_EQ(r.err, c.err) << c.scenario;
-        EXPECT_EQ(r.status, 2) << c.scenario;
+        SCOPED_TRACE(c.scenario);
+        expect_run_end(run_scenario(c.scenario), Stream::err, c.err, fatal::kDiagnosticStatus);
     }
 }
 
 TEST(Append, MoreElementsThanAVectorCanHoldEndTheRunBeforeAnythingIsAcquired) {
-    const ChildResult over = run_scenario("append_longer_than_a_vector");
-    EXPECT_EQ(over.out, "");
-    EXPECT_EQ(over.err, "APPEND: the joined vector would hold more than 2147483647 elements\n");
-    EXPECT_EQ(over.status, 2);
+    expect_run_end(run_scenario("append_longer_than_a_vector"), Stream::err,
+                   "APPEND: the joined vector would hold more than 2147483647 elements\n", fatal::kDiagnosticStatus);
 
     // Exactly 2147483647 elements are allowed: the run then reaches the
     // request for the result's array, which the scenario makes fail.
-    const ChildResult largest = run_scenario("append_of_the_largest_count");
-    EXPECT_EQ(largest.out, "");
-    EXPECT_EQ(largest.err, "insufficient virtual memory\n");
-    EXPECT_EQ(largest.status, 2);
+    expect_run_end(run_scenario("append_of_the_largest_count"), Stream::err, "insufficient virtual memory\n",
+                   fatal::kDiagnosticStatus);
 }
 
 // APPEND asks LENGTH of each operand through its own table; SUPPRESSROW asks

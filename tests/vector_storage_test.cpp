@@ -17,35 +17,23 @@
 #include <tuple>
 #include <vector>
 
-#include "child_process.hpp"
 #include "recording_vector.hpp"
 #include "storage.hpp"
+#include "test_support.hpp"
 #include "vector_mod.hpp"
 
 using namespace VECTORCLASS_MOD;
+using namespace test_support;
 
 namespace {
 
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-
 const double kPayloadNaN = std::bit_cast<double>(std::uint64_t{0x7ff8'0000'0000'1234});
-
-// Runs `f` with the next storage request set to fail: if `f` makes one, the
-// test run ends there with "insufficient virtual memory".
-template <class F>
-void without_storage_requests(F&& f) {
-    storage::fail_request(1);
-    f();
-    storage::fail_request(0);
-}
 
 }  // namespace
 
 TEST(VectorFatalCodes, ScalarIntoEmptyVectorWritesTheCodeAndEnds) {
-    const ChildResult r = run_scenario("scalar_into_empty_vector");
-    EXPECT_EQ(r.out, " FATAL.VECT.1\r\n");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 1);
+    expect_run_end(run_scenario("scalar_into_empty_vector"), Stream::out, " FATAL.VECT.1\r\n",
+                   fatal::kVectorCodeStatus);
 }
 
 // --- VECTORCONSTRUCTOR ---
@@ -257,11 +245,7 @@ void PrintTo(const RunEnd& r, std::ostream* os) { *os << r.scenario; }
 class StorageRunEnd : public testing::TestWithParam<RunEnd> {};
 
 TEST_P(StorageRunEnd, WritesOneDiagnosticLineAndEndsWithStatus2) {
-    const ChildResult r = run_scenario(GetParam().scenario);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, GetParam().err);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.signal, 0);
+    expect_run_end(run_scenario(GetParam().scenario), Stream::err, GetParam().err, fatal::kDiagnosticStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -277,24 +261,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StorageRunEnd, ConstructorBeyondTheAddressSpaceIsRefused) {
     if (built_with_address_sanitizer()) GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
     const ChildResult r = run_scenario("constructor_beyond_address_space", ChildOptions{.address_space_limit = 1ull << 30});
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "insufficient virtual memory\n");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.signal, 0);
+    expect_run_end(r, Stream::err, "insufficient virtual memory\n", fatal::kDiagnosticStatus);
 }
 
-// Linking a vector over its own view keeps that storage alive for the link:
-// nothing is released under the caller's feet.
+// Linking a vector over its own view keeps that storage alive for the link,
+// and the vector still releases it: nothing is released under the caller's
+// feet, and nothing is left for the caller to release.
 TEST(VectorLink, OverItsOwnViewKeepsTheStorage) {
     VECTORCLASS* v = VECTORCONSTRUCTOR(4, 1.5);
     const Array1D<double> view = v->RAW();
     v->LINK(view);
     ASSERT_EQ(v->LENGTH(), 4);
+    EXPECT_TRUE(v->M_RAW.owned());
     v->M_RAW(2) = 7.0;
     EXPECT_EQ(view(2), 7.0);
     EXPECT_EQ(v->M_RAW(4), 1.5);
-    double* storage_now_the_callers = view.data();
     DESTROY_VECTOR(v);
-    EXPECT_EQ(storage_now_the_callers[1], 7.0);
-    storage::release(storage_now_the_callers);
 }

@@ -34,10 +34,14 @@
 #include <string>
 #include <vector>
 
+#include "test_support.hpp"
+
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using test_support::same;
+
+constexpr double inf = test_support::kInf;
+constexpr double nan = test_support::kNaN;
 constexpr double tiny = std::numeric_limits<double>::denorm_min();
 constexpr mpfr_prec_t precision = 256;
 
@@ -198,8 +202,7 @@ TEST(VmlAccuracy, CorrectlyRounded) {
         mpfr_set_d(y.get(), b[i], MPFR_RNDN);
         op(value.get(), x.get(), y.get(), MPFR_RNDN);
         const double want = mpfr_get_d(value.get(), MPFR_RNDN);
-        const bool ok = std::bit_cast<std::uint64_t>(want) == std::bit_cast<std::uint64_t>(r[i]) ||
-                        (std::isnan(want) && std::isnan(r[i]));
+        const bool ok = same(r[i], want);
         if (!ok && ++wrong <= 5)
           ADD_FAILURE() << name << "(" << show(a[i]) << ", " << show(b[i]) << ") = " << show(r[i]) << ", want "
                         << show(want);
@@ -226,8 +229,7 @@ TEST(VmlAccuracy, CorrectlyRounded) {
       mpfr_set_d(x.get(), xs[i], MPFR_RNDN);
       op(value.get(), x.get());
       const double want = mpfr_get_d(value.get(), MPFR_RNDN);
-      const bool ok = std::bit_cast<std::uint64_t>(want) == std::bit_cast<std::uint64_t>(r[i]) ||
-                      (std::isnan(want) && std::isnan(r[i]));
+      const bool ok = same(r[i], want);
       if (!ok && ++wrong <= 5)
         ADD_FAILURE() << name << "(" << show(xs[i]) << ") = " << show(r[i]) << ", want " << show(want);
     }

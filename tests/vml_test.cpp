@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,15 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "test_support.hpp"
+
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using test_support::bits;
+using test_support::same;
+
+constexpr double inf = test_support::kInf;
+constexpr double nan = test_support::kNaN;
 constexpr double dmax = std::numeric_limits<double>::max();
 constexpr double dmin = std::numeric_limits<double>::min();         // 2^-1022
 constexpr double tiny = std::numeric_limits<double>::denorm_min();  // 2^-1074
-
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 // Distance in representable doubles; NaN is at distance 0 from NaN only.
 std::uint64_t ulp_distance(double x, double y) {
@@ -37,9 +39,6 @@ std::uint64_t ulp_distance(double x, double y) {
   const std::uint64_t a = key(x), b = key(y);
   return a > b ? a - b : b - a;
 }
-
-// Same bits, or both NaN.
-bool same(double x, double y) { return bits(x) == bits(y) || (std::isnan(x) && std::isnan(y)); }
 
 std::string show(double x) {
   char text[64];
@@ -440,6 +439,39 @@ TEST_P(VmlSpecial, SquareIsOneProduct) {
   check({Op::powx, 1e-200, 2.0, 0.0});
   check({Op::powx, -inf, 2.0, inf});
   check({Op::powx, -0.0, 2.0, 0.0});
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The processor the layer sees. scripts/run-emulated runs this file on an
+// emulated processor without AVX and names its widest set in
+// VML_TEST_EXPECT_WIDEST (sse2 .. avx512, as in the test names above); the
+// test then makes sure the layer took that processor's paths: the SLEEF
+// kernels of that set and nothing wider, and, below AVX2, the default clones
+// of the arithmetic loops (their resolvers test the same processor features).
+
+namespace {
+
+TEST(VmlProcessor, WidestInstructionSetIsTheExpectedOne) {
+  const char* expected = std::getenv("VML_TEST_EXPECT_WIDEST");
+  if (expected == nullptr) GTEST_SKIP() << "VML_TEST_EXPECT_WIDEST is not set";
+  const auto name = [](vml::InstructionSet isa) {
+    return set_name(::testing::TestParamInfo<vml::InstructionSet>(isa, 0));
+  };
+  const vml::InstructionSet widest = vml::widest_instruction_set();
+  ASSERT_EQ(name(widest), expected);
+
+  for (vml::InstructionSet isa : {vml::InstructionSet::sse2, vml::InstructionSet::sse4, vml::InstructionSet::avx,
+                                  vml::InstructionSet::avx2, vml::InstructionSet::avx512})
+    EXPECT_EQ(vml::use_instruction_set(isa), isa <= widest) << name(isa);
+  vml::use_instruction_set(widest);
+
+  __builtin_cpu_init();
+  EXPECT_EQ(__builtin_cpu_supports("avx512f") != 0, widest == vml::InstructionSet::avx512);
+  if (widest < vml::InstructionSet::avx2) {
+    EXPECT_FALSE(__builtin_cpu_supports("avx2")) << "the arithmetic loops would run their AVX2 clones";
+  }
 }
 
 }  // namespace

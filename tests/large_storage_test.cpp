@@ -11,8 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "child_process.hpp"
 #include "storage.hpp"
+#include "test_support.hpp"
+
+using namespace test_support;
 
 namespace {
 
@@ -40,10 +42,6 @@ std::string mapping_flags(const void* p) {
         }
     }
     return "";
-}
-
-ChildResult run(const std::string& name, const ChildOptions& options = {}) {
-    return run_child(LARGE_STORAGE_SCENARIOS_EXE, {name}, options);
 }
 
 }  // namespace
@@ -92,25 +90,21 @@ TEST(LargeStorage, ArraysOfDoublesInterleaveWithSmallBlocks) {
 }
 
 TEST(LargeStorage, InjectedFailureCountsLargeRequests) {
-    const ChildResult r = run("second_large_request_fails");
+    const ChildResult r = run_scenario("large_storage_second_request_fails");
     EXPECT_EQ(r.out, "first met\n");
     EXPECT_EQ(r.err, "insufficient virtual memory\n");
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, fatal::kDiagnosticStatus);
 }
 
 TEST(LargeStorage, RequestBeyondTheAddressSpaceEndsTheRun) {
     if (built_with_address_sanitizer()) GTEST_SKIP() << "the sanitizer reserves address space of its own";
     ChildOptions limited;
     limited.address_space_limit = 256ull << 20;
-    const ChildResult r = run("large_request_beyond_the_address_space", limited);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "insufficient virtual memory\n");
-    EXPECT_EQ(r.status, 2);
+    expect_run_end(run_scenario("large_storage_beyond_the_address_space", limited), Stream::err,
+                   "insufficient virtual memory\n", fatal::kDiagnosticStatus);
 }
 
 TEST(LargeStorage, SizeThatCannotBeRoundedToLargePagesEndsTheRun) {
-    const ChildResult r = run("request_just_below_the_largest_size");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "insufficient virtual memory\n");
-    EXPECT_EQ(r.status, 2);
+    expect_run_end(run_scenario("large_storage_just_below_the_largest_size"), Stream::err,
+                   "insufficient virtual memory\n", fatal::kDiagnosticStatus);
 }

@@ -4,15 +4,16 @@
 // consecutive ones, through G_ and H_ alike.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "newton_raphson_function.hpp"
 #include "storage.hpp"
+#include "test_support.hpp"
 
 using namespace NEWTONRAPHSONFUNCTIONCLASS_MOD;
+using test_support::bits;
 
 namespace {
 
@@ -31,12 +32,6 @@ double recorded(const VECTORCLASS& X, void* DATA) {
     }
     static_cast<Points*>(DATA)->push_back(point);
     return f;
-}
-
-std::vector<std::uint64_t> bits_of(const Array1D<double>& a, std::int64_t n) {
-    std::vector<std::uint64_t> b;
-    for (std::int64_t i = 1; i <= n; ++i) b.push_back(std::bit_cast<std::uint64_t>(a(i)));
-    return b;
 }
 
 constexpr std::int32_t kN = 5;
@@ -85,9 +80,9 @@ TEST(CentralDifferences, StridedPointsAndStepsMatchConsecutiveOnesBitForBit) {
         Layout strided(l[0], l[1]);
         Points calls;
         const VECTORCLASS g = NRF_GN(strided.X, &calls, recorded, strided.STEP);
-        EXPECT_EQ(bits_of(g.M_RAW, kN), bits_of(expected.M_RAW, kN));
+        EXPECT_EQ(bits(g.M_RAW), bits(expected.M_RAW));
         EXPECT_EQ(calls, consecutive_calls);
-        EXPECT_EQ(bits_of(strided.X.M_RAW, kN), bits_of(consecutive.X.M_RAW, kN));  // the point is left as it was
+        EXPECT_EQ(bits(strided.X.M_RAW), bits(consecutive.X.M_RAW));  // the point is left as it was
     }
 }
 
@@ -102,8 +97,7 @@ TEST(CentralDifferences, HessianOfAStridedPointMatchesTheConsecutiveOne) {
     EXPECT_EQ(calls_c.size(), 4u * kN * kN);
     for (std::int64_t j = 1; j <= kN; ++j)
         for (std::int64_t i = 1; i <= kN; ++i)
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(hs->M_RAW2D(i, j)), std::bit_cast<std::uint64_t>(hc->M_RAW2D(i, j)))
-                << i << "," << j;
+            EXPECT_EQ(bits(hs->M_RAW2D(i, j)), bits(hc->M_RAW2D(i, j))) << i << "," << j;
     for (MATRIXCLASS* h : {hc, hs}) {
         storage::release(h->M_RAW2D.data());
         delete h;
