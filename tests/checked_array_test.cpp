@@ -141,7 +141,8 @@ TEST_P(UnusualLayout2D, ReadsAndWritesItsElements) {
     const Unusual2D& c = GetParam();
     number_elements();
     const Array2D<double> a(elements + c.offset, c.rows, c.columns);
-    const std::int64_t last_row = c.rows.lower + c.rows.extent - 1, last_column = c.columns.lower + c.columns.extent - 1;
+    const std::int64_t last_row = c.rows.lower + (c.rows.extent - 1);
+    const std::int64_t last_column = c.columns.lower + (c.columns.extent - 1);
     EXPECT_EQ(a.upper(1), last_row);
     EXPECT_EQ(a.upper(2), last_column);
     EXPECT_EQ(&a(c.rows.lower, c.columns.lower), elements + c.offset);
