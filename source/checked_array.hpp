@@ -285,7 +285,7 @@ public:
     std::int64_t extent(int d) const noexcept { return dim_[d - 1].extent; }
     std::ptrdiff_t stride(int d) const noexcept { return dim_[d - 1].stride; }
     std::int64_t lower(int d) const noexcept { return dim_[d - 1].lower; }
-    std::int64_t upper(int d) const noexcept { return dim_[d - 1].lower + dim_[d - 1].extent - 1; }
+    std::int64_t upper(int d) const noexcept { return dim_[d - 1].lower + (dim_[d - 1].extent - 1); }
 
     T& operator()(std::int64_t i, std::int64_t j) const {
         check(i, 1);

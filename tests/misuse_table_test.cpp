@@ -4,6 +4,7 @@
 // exactly that text on that stream, nothing on the other, and that status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -49,18 +50,33 @@ const std::vector<Row>& rows() {
         {"a Hessian whose byte count overflows 64 bits (N ≥ 1,518,500,250)", "stderr",
          "`Cannot allocate array - overflow on array size calculation.` + LF", 2,
          {{"misuse_hessian_overflow", "Cannot allocate array - overflow on array size calculation.\n"}}},
-        {"a caller's array of more than 2,147,483,647 elements given to `LINK` or `VECTORASSIGNARRAY`", "stderr",
-         "`array too long for a vector: more than 2147483647 elements` + LF", 2,
+        {"a caller's array of more than 2,147,483,647 elements given to `LINK` or `VECTORASSIGNARRAY`, or a vector "
+         "whose `M_RAW` was set to refer to more (its `LENGTH`, and every operation that counts its elements)",
+         "stderr", "`array too long for a vector: more than 2147483647 elements` + LF", 2,
          {{"misuse_link_too_long", "array too long for a vector: more than 2147483647 elements\n"},
-          {"misuse_assign_array_too_long", "array too long for a vector: more than 2147483647 elements\n"}}},
+          {"misuse_assign_array_too_long", "array too long for a vector: more than 2147483647 elements\n"},
+          {"length_of_2147483648", "array too long for a vector: more than 2147483647 elements\n"},
+          {"append_to_2147483648", "array too long for a vector: more than 2147483647 elements\n"}}},
         {"`APPEND` of more than 2,147,483,647 elements in all", "stderr",
          "`APPEND: the joined vector would hold more than 2147483647 elements` + LF", 2,
          {{"misuse_append_too_long", "APPEND: the joined vector would hold more than 2147483647 elements\n"}}},
+        {"an `Array1D` or `Array2D` whose layout overflows 64-bit arithmetic: a distance between elements, a count "
+         "or extent, or a lower bound whose addresses or indices do not fit (refused when it is made)",
+         "stderr", "`array layout out of range: its addresses or indices overflow 64 bits` + LF", 2,
+         {{"layout_1d_stride_max", "array layout out of range: its addresses or indices overflow 64 bits\n"},
+          {"layout_2d_lower_near_max", "array layout out of range: its addresses or indices overflow 64 bits\n"}}},
         {"`F_`, `G_` or `H_` of a disposed function object", "stderr",
          "`NEWTONRAPHSONFUNCTIONCLASS: F_ called on a disposed function object` + LF (likewise `G_`, `H_`)", 2,
          {{"misuse_disposed_f", "NEWTONRAPHSONFUNCTIONCLASS: F_ called on a disposed function object\n"},
           {"misuse_disposed_g", "NEWTONRAPHSONFUNCTIONCLASS: G_ called on a disposed function object\n"},
           {"misuse_disposed_h", "NEWTONRAPHSONFUNCTIONCLASS: H_ called on a disposed function object\n"}}},
+        {"`G_` or `H_` of a function object without a step vector (`STEP` unset, for instance after "
+         "`DESTROY_VECTOR(nrf->STEP)`)",
+         "stderr",
+         "`NEWTONRAPHSONFUNCTIONCLASS: G_ called on a function object without a step vector` + LF (likewise `H_`)", 2,
+         {{"step_destroyed_g", "NEWTONRAPHSONFUNCTIONCLASS: G_ called on a function object without a step vector\n"},
+          {"step_destroyed_h",
+           "NEWTONRAPHSONFUNCTIONCLASS: H_ called on a function object without a step vector\n"}}},
     };
     return table;
 }
@@ -103,11 +119,26 @@ std::string first_literal(const std::string& text) {
     return open == std::string::npos || close == std::string::npos ? "" : text.substr(open + 1, close - open - 1);
 }
 
+// The names after "likewise" in a text cell: "(likewise `G_`, `H_`)".
+std::vector<std::string> likewise_names(const std::string& text) {
+    std::vector<std::string> names;
+    const auto likewise = text.find("(likewise");
+    if (likewise == std::string::npos) return names;
+    for (auto open = text.find('`', likewise); open != std::string::npos; open = text.find('`', open + 1)) {
+        const auto close = text.find('`', open + 1);
+        if (close == std::string::npos) break;
+        names.push_back(text.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return names;
+}
+
 // Whether an output line is an instance of the README's text: the words I,
-// D, L and U stand for integers, and the function-object row's F_ for F_, G_
-// or H_; the line ends as the stream's lines end.
+// D, L and U stand for integers, and a function-object row's F_ or G_ for
+// itself or a name after "likewise"; the line ends as the stream's lines end.
 bool instance_of(const std::string& line, const Row& row) {
     const std::string literal = first_literal(row.text);
+    const std::vector<std::string> likewise = likewise_names(row.text);
     const std::string ending = std::string(row.stream) == "stdout" ? "\r\n" : "\n";
     const auto word_at = [&](std::size_t p, std::size_t n) {
         const auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
@@ -120,8 +151,10 @@ bool instance_of(const std::string& line, const Row& row) {
             const std::size_t digits = q;
             while (q < line.size() && std::isdigit(static_cast<unsigned char>(line[q]))) ++q;
             if (q == digits) return false;
-        } else if (literal.compare(p, 2, "F_") == 0 && word_at(p, 2)) {
-            if (line.compare(q, 2, "F_") != 0 && line.compare(q, 2, "G_") != 0 && line.compare(q, 2, "H_") != 0)
+        } else if (!likewise.empty() && (literal.compare(p, 2, "F_") == 0 || literal.compare(p, 2, "G_") == 0) &&
+                   word_at(p, 2)) {
+            const std::string name = line.substr(q, 2);
+            if (name != literal.substr(p, 2) && std::find(likewise.begin(), likewise.end(), name) == likewise.end())
                 return false;
             q += 2;
             ++p;

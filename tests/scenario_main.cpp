@@ -14,9 +14,15 @@ std::map<std::string, ScenarioBody>& scenarios() {
 
 ScenarioRegistration::ScenarioRegistration(const char* name, ScenarioBody body) { scenarios()[name] = body; }
 
+// `toolkit_scenarios NAME` runs one scenario; `toolkit_scenarios --list`
+// prints every name, one a line.
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (const auto& [name, body] : scenarios()) std::printf("%s\n", name.c_str());
+        return 0;
+    }
     if (argc != 2 || scenarios().count(argv[1]) == 0) {
-        std::fprintf(stderr, "usage: toolkit_scenarios NAME; names:\n");
+        std::fprintf(stderr, "usage: toolkit_scenarios NAME | --list; names:\n");
         for (const auto& [name, body] : scenarios()) std::fprintf(stderr, "  %s\n", name.c_str());
         return 100;
     }

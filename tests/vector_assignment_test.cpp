@@ -380,6 +380,8 @@ INSTANTIATE_TEST_SUITE_P(
                     OverlapCase{"ArrayOwnArrayReversed", true, {}, {7, 8, -1}, Op::Array},
                     OverlapCase{"VectorLinkedOverSectionOfOwnArray", true, {}, {2, 5, 1}, Op::Vector},
                     OverlapCase{"VectorLinkedOverOwnArrayReversedEverySecond", true, {}, {7, 4, -2}, Op::Vector},
+                    OverlapCase{"VectorLinkedOverPrefixOfOwnArray", true, {}, {0, 3, 1}, Op::Vector},
+                    OverlapCase{"ArrayPrefixOfOwnArray", true, {}, {0, 3, 1}, Op::Array},
                     OverlapCase{"VectorOneBehindLinkedTarget", false, {1, 4, 1}, {0, 4, 1}, Op::Vector},
                     OverlapCase{"ArrayOneBehindLinkedTarget", false, {1, 4, 1}, {0, 4, 1}, Op::Array},
                     OverlapCase{"VectorSameStartOtherStride", false, {0, 4, 2}, {0, 4, 1}, Op::Vector},

@@ -442,3 +442,36 @@ TEST_P(VmlSpecial, SquareIsOneProduct) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The processor the layer sees. scripts/run-emulated runs this file on an
+// emulated processor without AVX and names its widest set in
+// VML_TEST_EXPECT_WIDEST (sse2 .. avx512, as in the test names above); the
+// test then makes sure the layer took that processor's paths: the SLEEF
+// kernels of that set and nothing wider, and, below AVX2, the default clones
+// of the arithmetic loops (their resolvers test the same processor features).
+
+namespace {
+
+TEST(VmlProcessor, WidestInstructionSetIsTheExpectedOne) {
+  const char* expected = std::getenv("VML_TEST_EXPECT_WIDEST");
+  if (expected == nullptr) GTEST_SKIP() << "VML_TEST_EXPECT_WIDEST is not set";
+  const auto name = [](vml::InstructionSet isa) {
+    return set_name(::testing::TestParamInfo<vml::InstructionSet>(isa, 0));
+  };
+  const vml::InstructionSet widest = vml::widest_instruction_set();
+  ASSERT_EQ(name(widest), expected);
+
+  for (vml::InstructionSet isa : {vml::InstructionSet::sse2, vml::InstructionSet::sse4, vml::InstructionSet::avx,
+                                  vml::InstructionSet::avx2, vml::InstructionSet::avx512})
+    EXPECT_EQ(vml::use_instruction_set(isa), isa <= widest) << name(isa);
+  vml::use_instruction_set(widest);
+
+  __builtin_cpu_init();
+  EXPECT_EQ(__builtin_cpu_supports("avx512f") != 0, widest == vml::InstructionSet::avx512);
+  if (widest < vml::InstructionSet::avx2) {
+    EXPECT_FALSE(__builtin_cpu_supports("avx2")) << "the arithmetic loops would run their AVX2 clones";
+  }
+}
+
+}  // namespace
