@@ -3,9 +3,10 @@
 // Two kinds of kernel live here:
 //
 //  * The arithmetic ones (add, sub, mul, inv, sqrt, invsqrt, abs and the
-//    square case of powx) are plain loops that GCC vectorises. Each public
-//    function is built several times by `target_clones` and the dynamic
-//    loader binds the widest clone the processor runs. The loops carry
+//    square case of powx) are plain loops that GCC vectorises. Each loop,
+//    behind its public function, is built several times by `target_clones`
+//    and the dynamic loader binds the widest clone the processor runs. The
+//    loops carry
 //    `#pragma GCC ivdep`: element i reads only input element i, so even an
 //    output that is the very same array as an input has no loop-carried
 //    dependence, and the vectoriser needs no run-time overlap test. (Partial
@@ -131,48 +132,65 @@ bool use_instruction_set(InstructionSet isa) {
 
 // ---------------------------------------------------------------------------
 // Arithmetic kernels.
+//
+// The clones are internal functions behind the exported ones: clang (14)
+// honours target_clones only on a function whose every declaration carries
+// it, and otherwise builds one body for the first listed set, with no
+// run-time choice at all.
 
-VML_CLONES void vdAdd(std::int32_t n, const double* a, const double* b, double* r) {
+namespace {
+
+VML_CLONES void add_loop(std::int32_t n, const double* a, const double* b, double* r) {
   VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] + b[i];
 }
 
-VML_CLONES void vdSub(std::int32_t n, const double* a, const double* b, double* r) {
+VML_CLONES void sub_loop(std::int32_t n, const double* a, const double* b, double* r) {
   VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] - b[i];
 }
 
-VML_CLONES void vdMul(std::int32_t n, const double* a, const double* b, double* r) {
+VML_CLONES void mul_loop(std::int32_t n, const double* a, const double* b, double* r) {
   VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] * b[i];
 }
 
-VML_CLONES void vdInv(std::int32_t n, const double* a, double* r) {
+VML_CLONES void inv_loop(std::int32_t n, const double* a, double* r) {
   VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = 1.0 / a[i];
 }
 
-VML_CLONES void vdSqrt(std::int32_t n, const double* a, double* r) {
+VML_CLONES void sqrt_loop(std::int32_t n, const double* a, double* r) {
   VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = std::sqrt(a[i]);
 }
 
-VML_CLONES void vdInvSqrt(std::int32_t n, const double* a, double* r) {
+VML_CLONES void invsqrt_loop(std::int32_t n, const double* a, double* r) {
   VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = inv_sqrt(a[i]);
 }
 
-VML_CLONES void vdAbs(std::int32_t n, const double* a, double* r) {
+VML_CLONES void abs_loop(std::int32_t n, const double* a, double* r) {
   VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = std::fabs(a[i]);
 }
 
 // x^2 is the one power worth a loop of its own: a single rounded product,
 // as fast as vdMul.
-VML_CLONES static void square(std::int32_t n, const double* a, double* r) {
+VML_CLONES void square(std::int32_t n, const double* a, double* r) {
   VML_IVDEP
   for (std::int32_t i = 0; i < n; ++i) r[i] = a[i] * a[i];
 }
+
+}  // namespace
+
+void vdAdd(std::int32_t n, const double* a, const double* b, double* r) { add_loop(n, a, b, r); }
+void vdSub(std::int32_t n, const double* a, const double* b, double* r) { sub_loop(n, a, b, r); }
+void vdMul(std::int32_t n, const double* a, const double* b, double* r) { mul_loop(n, a, b, r); }
+void vdInv(std::int32_t n, const double* a, double* r) { inv_loop(n, a, r); }
+void vdSqrt(std::int32_t n, const double* a, double* r) { sqrt_loop(n, a, r); }
+void vdInvSqrt(std::int32_t n, const double* a, double* r) { invsqrt_loop(n, a, r); }
+void vdAbs(std::int32_t n, const double* a, double* r) { abs_loop(n, a, r); }
 
 void vdPowx(std::int32_t n, const double* a, double exponent, double* r) {
   if (n <= 0) return;

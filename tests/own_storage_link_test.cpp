@@ -132,7 +132,9 @@ void PrintTo(GiveUp g, std::ostream* os) { *os << name_of(g); }
 class LinkOverOwnStorage : public testing::TestWithParam<std::tuple<Layout, GiveUp>> {};
 
 TEST_P(LinkOverOwnStorage, KeepsItUntilTheVectorGivesItUp) {
-    const auto& [layout, way] = GetParam();
+    const auto& param = GetParam();
+    const auto& layout = std::get<0>(param);
+    const auto way = std::get<1>(param);
     const std::size_t own_block = block_bytes(kOwn), block_of_five = block_bytes(5), block_of_four = block_bytes(4);
     std::array<double, 5> five = {-1.0, -2.0, -3.0, -4.0, -5.0};
     std::array<double, 4> elsewhere = {7.5, 8.5, 9.5, 10.5};

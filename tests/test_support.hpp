@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,21 +76,23 @@ enum class Stream { out, err };
 // The child ended its run with exactly `text` on `stream`, nothing on the
 // other stream, and exit status `status` (fatal::kVectorCodeStatus,
 // fatal::kDiagnosticStatus, or 0). A failure is reported at the caller's line.
+// (The call site comes from __builtin_FILE and __builtin_LINE, which both
+// GCC and clang provide; clang 14 has no std::source_location.)
 inline void expect_run_end(const ChildResult& result, Stream stream, std::string_view text, int status,
-                           std::source_location where = std::source_location::current()) {
+                           const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     const std::string& on = stream == Stream::out ? result.out : result.err;
     const std::string& off = stream == Stream::out ? result.err : result.out;
     const char* on_name = stream == Stream::out ? "standard output" : "standard error";
     const char* off_name = stream == Stream::out ? "standard error" : "standard output";
     if (on != text)
-        ADD_FAILURE_AT(where.file_name(), where.line())
+        ADD_FAILURE_AT(file, line)
             << on_name << " is \"" << on << "\", expected \"" << text << "\"";
     if (!off.empty())
-        ADD_FAILURE_AT(where.file_name(), where.line()) << off_name << " is \"" << off << "\", expected nothing";
+        ADD_FAILURE_AT(file, line) << off_name << " is \"" << off << "\", expected nothing";
     if (result.signal != 0)
-        ADD_FAILURE_AT(where.file_name(), where.line()) << "ended by signal " << result.signal;
+        ADD_FAILURE_AT(file, line) << "ended by signal " << result.signal;
     else if (result.status != status)
-        ADD_FAILURE_AT(where.file_name(), where.line()) << "exit status " << result.status << ", expected " << status;
+        ADD_FAILURE_AT(file, line) << "exit status " << result.status << ", expected " << status;
 }
 
 }  // namespace test_support
