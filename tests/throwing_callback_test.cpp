@@ -1,8 +1,8 @@
-// A value function, or a gradient function, that throws: G_, H_, NRF_GN and
-// NRF_HN release everything they acquired on the way out, so that once the
-// caller has caught the exception the heap holds what it held before, and
-// the point and the steps are as they were. Each case is run with a throw at
-// every one of its calls in turn.
+// A value function, a gradient function or an overridden table operation
+// that throws: the operations release everything they acquired on the way
+// out, so that once the caller has caught the exception the heap holds what
+// it held before, and the point and the steps are as they were. Each case is
+// run with a throw at every one of its calls in turn.
 //
 // The heap is counted exactly (see exact_heap_accounting.cpp); under
 // AddressSanitizer heap_in_use() stays 0 and LeakSanitizer reports a block
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "newton_raphson_function.hpp"
+#include "storage.hpp"
 #include "test_support.hpp"
 
 using namespace NEWTONRAPHSONFUNCTIONCLASS_MOD;
@@ -153,5 +154,103 @@ INSTANTIATE_TEST_SUITE_P(Operations, ThrowingCallback,
                                          ThrowCase{"HValue", Op::h_, false, 4 * kN * kN},
                                          ThrowCase{"HGradient", Op::h_, true, 2 * kN}),
                          [](const testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
+
+// A vector type whose table operations throw at the chosen call (0: none),
+// counting every call of the operations it replaces.
+class ThrowingVector : public VECTORCLASS {
+public:
+    int calls = 0;
+    int throws_at = 0;
+
+    std::int32_t LENGTH() const override { return note(), VECTORCLASS::LENGTH(); }
+    bool ISEMPTY() const override { return note(), VECTORCLASS::ISEMPTY(); }
+    Array1D<double> RAW() const override { return note(), VECTORCLASS::RAW(); }
+    VECTORCLASS VABS() const override { return note(), VECTORCLASS::VABS(); }
+    double VNORM() const override { return note(), VECTORCLASS::VNORM(); }
+    VECTORCLASS SCALARXVECTOR(double f) const override { return note(), VECTORCLASS::SCALARXVECTOR(f); }
+    void VECTORASSIGNVECTOR(const VECTORCLASS& o) override {
+        note();
+        VECTORCLASS::VECTORASSIGNVECTOR(o);
+    }
+
+private:
+    void note() const {
+        auto& self = const_cast<ThrowingVector&>(*this);
+        if (++self.calls == throws_at) throw Thrown{calls};
+    }
+};
+
+double parabola_of_first(const VECTORCLASS& X, void*) { return X.M_RAW(1) * X.M_RAW(1); }
+
+struct TableCase {
+    const char* name;
+    void (*run)(ThrowingVector& v, NEWTONRAPHSONFUNCTIONCLASS& nrf);
+};
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
+class ThrowingTableOperation : public testing::TestWithParam<TableCase> {};
+
+TEST_P(ThrowingTableOperation, LeavesTheHeapAndTheVectorAsTheyWere) {
+    const TableCase& c = GetParam();
+    ThrowingVector v;
+    v.M_RAW = VECTORCLASS_MOD::acquire_vector_array(3);
+    v.M_RAW(1) = 0.5;
+    v.M_RAW(2) = -1.25;
+    v.M_RAW(3) = 2.0;
+    NEWTONRAPHSONFUNCTIONCLASS* nrf = NEWNRF_F(parabola_of_first, 3, nullptr);
+
+    c.run(v, *nrf);  // counts the calls, and makes any one-time acquisitions
+    const int calls = v.calls;
+    ASSERT_GT(calls, 0);
+    const std::vector<std::uint64_t> values = bits(v.M_RAW);
+    std::vector<int> heap_changed;
+    for (int k = 1; k <= calls; ++k) {
+        v.calls = 0;
+        v.throws_at = k;
+        const std::size_t before = heap_in_use();
+        EXPECT_THROW(c.run(v, *nrf), Thrown) << "call " << k;
+        if (heap_in_use() != before) heap_changed.push_back(k);
+        ASSERT_EQ(bits(v.M_RAW), values) << "after a throw at call " << k;
+    }
+    EXPECT_EQ(heap_changed, std::vector<int>{}) << "calls after whose exception the heap differs";
+    DESTROY_VECTOR(nrf->STEP);
+    delete nrf;
+}
+
+const bool kNoFlags[3] = {false, true, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, ThrowingTableOperation,
+    testing::Values(
+        TableCase{"SuppressRow",
+                  [](ThrowingVector& v, NEWTONRAPHSONFUNCTIONCLASS&) {
+                      VECTORCLASS* r = v.SUPPRESSROW(Array1D<const bool>(kNoFlags, 3));
+                      DESTROY_VECTOR(r);
+                  }},
+        TableCase{"MaxAbs",
+                  [](ThrowingVector& v, NEWTONRAPHSONFUNCTIONCLASS&) {
+                      std::int32_t position = 0;
+                      (void)v.VMAXABS(position);
+                  }},
+        TableCase{"NrfGn",
+                  [](ThrowingVector& v, NEWTONRAPHSONFUNCTIONCLASS& nrf) {
+                      const VECTORCLASS g = NRF_GN(v, nullptr, parabola_of_first, *nrf.STEP);
+                  }},
+        TableCase{"NrfHn",
+                  [](ThrowingVector& v, NEWTONRAPHSONFUNCTIONCLASS& nrf) {
+                      storage::release(NRF_HN(v, nullptr, parabola_of_first, NRF_GN, *nrf.STEP).data());
+                  }},
+        TableCase{"G",
+                  [](ThrowingVector& v, NEWTONRAPHSONFUNCTIONCLASS& nrf) {
+                      VECTORCLASS* g = nrf.G_(v, nullptr);
+                      DESTROY_VECTOR(g);
+                  }},
+        TableCase{"H",
+                  [](ThrowingVector& v, NEWTONRAPHSONFUNCTIONCLASS& nrf) {
+                      MATRIXCLASS* m = nrf.H_(v, nullptr);
+                      storage::release(m->M_RAW2D.data());
+                      delete m;
+                  }}),
+    [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
