@@ -91,10 +91,13 @@ void bare_loop(Problem& p, std::int64_t calls) {
     }
 }
 
-// Eigen's point as a vector, without a copy, for the value function.
+// Eigen's point as a vector, without a copy, for the value function. Eigen
+// moves one copy of the point, coordinate by coordinate, so the vector is
+// laid over it anew only when that copy's storage changes: the reference
+// costs Eigen as little as it can.
 double through_vector(const double* point, std::int32_t n) {
-    VECTORCLASS v;
-    v.M_RAW = Array1D<double>(const_cast<double*>(point), n);
+    static VECTORCLASS v;
+    if (v.M_RAW.data() != point || v.M_RAW.size() != n) v.M_RAW = Array1D<double>(const_cast<double*>(point), n);
     return opaque_function(v, nullptr);
 }
 
