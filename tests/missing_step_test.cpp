@@ -16,27 +16,17 @@ using VECTORCLASS_MOD::VECTORCONSTRUCTOR;
 
 namespace {
 
-struct MissingStep {
-    const char* scenario;
-    const char* line;
-};
-void PrintTo(const MissingStep& c, std::ostream* os) { *os << c.scenario; }
+class WithoutStepVector : public testing::TestWithParam<RunEnd> {};
 
-class WithoutStepVector : public testing::TestWithParam<MissingStep> {};
-
-TEST_P(WithoutStepVector, EndsTheRunWithTheDiagnostic) {
-    expect_run_end(run_scenario(GetParam().scenario), Stream::err, GetParam().line, fatal::kDiagnosticStatus);
-}
+TEST_P(WithoutStepVector, EndsTheRunWithTheDiagnostic) { expect_run_end(GetParam()); }
 
 const char* const kG = "NEWTONRAPHSONFUNCTIONCLASS: G_ called on a function object without a step vector\n";
 const char* const kH = "NEWTONRAPHSONFUNCTIONCLASS: H_ called on a function object without a step vector\n";
 
 INSTANTIATE_TEST_SUITE_P(Operations, WithoutStepVector,
-                         testing::Values(MissingStep{"step_destroyed_g", kG}, MissingStep{"step_destroyed_h", kH},
-                                         MissingStep{"step_never_set_g", kG}, MissingStep{"step_never_set_h", kH}),
-                         [](const testing::TestParamInfo<MissingStep>& info) {
-                             return std::string(info.param.scenario);
-                         });
+                         testing::Values(RunEnd{"step_destroyed_g", kG}, RunEnd{"step_destroyed_h", kH},
+                                         RunEnd{"step_never_set_g", kG}, RunEnd{"step_never_set_h", kH}),
+                         scenario_name);
 
 TEST(WithoutStepVector, ValueIsStillTheParabolas) {
     NEWTONRAPHSONFUNCTIONCLASS* nrf = NEWNRF_F(PARABFX, 1, nullptr);

@@ -15,14 +15,6 @@ using run_end_output::Writer;
 
 namespace {
 
-struct RunEnd {
-    const char* scenario;
-    Stream stream;  // where the error's line goes
-    const char* line;
-    int status;
-};
-void PrintTo(const RunEnd& r, std::ostream* os) { *os << r.scenario; }
-
 class OutputBeforeTheRunEnds : public testing::TestWithParam<RunEnd> {};
 
 // Standard output holds each stream's text, in order, interleaved as the
@@ -54,19 +46,17 @@ TEST_P(OutputBeforeTheRunEnds, ArrivesInOrderBeforeTheErrorsLine) {
     ChildResult after = r;
     after.out = r.out.substr(written);
     after.err = r.err.size() >= clog.size() ? r.err.substr(clog.size()) : "";
-    expect_run_end(after, e.stream, e.line, e.status);
+    expect_run_end(after, e.stream, e.text, e.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, OutputBeforeTheRunEnds,
-    testing::Values(RunEnd{"run_end_after_output_bounds", Stream::err,
-                           "index 4 of dimension 1 is outside the array bounds 1:3\n", fatal::kDiagnosticStatus},
-                    RunEnd{"run_end_after_output_storage", Stream::err, "insufficient virtual memory\n",
-                           fatal::kDiagnosticStatus},
-                    RunEnd{"run_end_after_output_scalar_into_empty", Stream::out, " FATAL.VECT.1\r\n",
+    testing::Values(RunEnd{"run_end_after_output_bounds", "index 4 of dimension 1 is outside the array bounds 1:3\n"},
+                    RunEnd{"run_end_after_output_storage", "insufficient virtual memory\n"},
+                    RunEnd{"run_end_after_output_scalar_into_empty", " FATAL.VECT.1\r\n", Stream::out,
                            fatal::kVectorCodeStatus},
-                    RunEnd{"run_end_after_output_lengths_differ", Stream::out, " FATAL.VECT.2\r\n",
+                    RunEnd{"run_end_after_output_lengths_differ", " FATAL.VECT.2\r\n", Stream::out,
                            fatal::kVectorCodeStatus}),
-    [](const testing::TestParamInfo<RunEnd>& info) { return std::string(info.param.scenario); });
+    scenario_name);
 
 }  // namespace

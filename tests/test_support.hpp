@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,24 @@ inline void expect_run_end(const ChildResult& result, Stream stream, std::string
         ADD_FAILURE_AT(file, line) << "ended by signal " << result.signal;
     else if (result.status != status)
         ADD_FAILURE_AT(file, line) << "exit status " << result.status << ", expected " << status;
+}
+
+// One row of a table of runs that end: the scenario, and the line it ends
+// with; a diagnostic (standard error, kDiagnosticStatus) unless the row
+// says otherwise.
+struct RunEnd {
+    const char* scenario;
+    const char* text;
+    Stream stream = Stream::err;
+    int status = fatal::kDiagnosticStatus;
+};
+inline void PrintTo(const RunEnd& row, std::ostream* os) { *os << row.scenario; }
+// Names a parameterised test's case after its scenario.
+inline std::string scenario_name(const ::testing::TestParamInfo<RunEnd>& info) { return info.param.scenario; }
+
+// The row's scenario, run as a child, ends as the row says.
+inline void expect_run_end(const RunEnd& row, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    expect_run_end(run_scenario(row.scenario), row.stream, row.text, row.status, file, line);
 }
 
 }  // namespace test_support

@@ -552,35 +552,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Runs that end ---
 
-struct RunEnd {
-    const char* scenario;
-    Stream stream;
-    const char* text;
-    int status;
-};
-void PrintTo(const RunEnd& r, std::ostream* os) { *os << r.scenario; }
-
 class AssignmentRunEnd : public testing::TestWithParam<RunEnd> {};
 
-TEST_P(AssignmentRunEnd, EndsAsTheUserSeesIt) {
-    const RunEnd& e = GetParam();
-    expect_run_end(run_scenario(e.scenario), e.stream, e.text, e.status);
-}
+TEST_P(AssignmentRunEnd, EndsAsTheUserSeesIt) { expect_run_end(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, AssignmentRunEnd,
     testing::Values(
-        RunEnd{"scalar_into_disposed_vector", Stream::out, " FATAL.VECT.1\r\n", fatal::kVectorCodeStatus},
-        RunEnd{"array_from_shorter_vector", Stream::err, "index 4 of dimension 1 is outside the array bounds 1:3\n",
-               fatal::kDiagnosticStatus},
-        RunEnd{"array_from_empty_vector", Stream::err, "index 1 of dimension 1 is outside the array bounds 1:0\n",
-               fatal::kDiagnosticStatus},
-        RunEnd{"assign_too_long_array", Stream::err, "array too long for a vector: more than 2147483647 elements\n",
-               fatal::kDiagnosticStatus},
-        RunEnd{"assign_vector_into_empty_refused", Stream::err, "insufficient virtual memory\n",
-               fatal::kDiagnosticStatus},
-        RunEnd{"assign_vector_of_other_length_refused", Stream::err, "insufficient virtual memory\n",
-               fatal::kDiagnosticStatus},
-        RunEnd{"assign_array_into_linked_refused", Stream::err, "insufficient virtual memory\n",
-               fatal::kDiagnosticStatus}),
-    [](const testing::TestParamInfo<RunEnd>& info) { return std::string(info.param.scenario); });
+        RunEnd{"scalar_into_disposed_vector", " FATAL.VECT.1\r\n", Stream::out, fatal::kVectorCodeStatus},
+        RunEnd{"array_from_shorter_vector", "index 4 of dimension 1 is outside the array bounds 1:3\n"},
+        RunEnd{"array_from_empty_vector", "index 1 of dimension 1 is outside the array bounds 1:0\n"},
+        RunEnd{"assign_too_long_array", "array too long for a vector: more than 2147483647 elements\n"},
+        RunEnd{"assign_vector_into_empty_refused", "insufficient virtual memory\n"},
+        RunEnd{"assign_vector_of_other_length_refused", "insufficient virtual memory\n"},
+        RunEnd{"assign_array_into_linked_refused", "insufficient virtual memory\n"}),
+    scenario_name);

@@ -236,17 +236,9 @@ TEST(TableCalls, DestroyVectorDisposesThroughTheTable) {
 
 // --- Runs that end ---
 
-struct RunEnd {
-    const char* scenario;
-    const char* err;
-};
-void PrintTo(const RunEnd& r, std::ostream* os) { *os << r.scenario; }
-
 class StorageRunEnd : public testing::TestWithParam<RunEnd> {};
 
-TEST_P(StorageRunEnd, WritesOneDiagnosticLineAndEndsWithStatus2) {
-    expect_run_end(run_scenario(GetParam().scenario), Stream::err, GetParam().err, fatal::kDiagnosticStatus);
-}
+TEST_P(StorageRunEnd, WritesOneDiagnosticLineAndEndsWithStatus2) { expect_run_end(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, StorageRunEnd,
@@ -256,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RunEnd{"link_too_long_array", "array too long for a vector: more than 2147483647 elements\n"},
                     RunEnd{"constructor_object_refused", "insufficient virtual memory\n"},
                     RunEnd{"constructor_array_refused", "insufficient virtual memory\n"}),
-    [](const testing::TestParamInfo<RunEnd>& info) { return std::string(info.param.scenario); });
+    scenario_name);
 
 TEST(StorageRunEnd, ConstructorBeyondTheAddressSpaceIsRefused) {
     if (built_with_address_sanitizer()) GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
